@@ -1,0 +1,127 @@
+#include "console/text_console.h"
+
+#include <chrono>
+
+namespace corvalin {
+
+using std::chrono::milliseconds;
+
+namespace {
+
+milliseconds durationOf(PauseLength length) {
+    switch (length) {
+    case PauseLength::Count18999: return milliseconds(2000);
+    case PauseLength::Count14999: return milliseconds(1500);
+    case PauseLength::Count199: return milliseconds(3);
+    }
+    return milliseconds(0);
+}
+
+}  // namespace
+
+std::string numberText(std::int16_t n) {
+    std::string text = n < 0 ? "-" : " ";
+    text += std::to_string(n < 0 ? -static_cast<int>(n) : static_cast<int>(n));
+    text += ' ';
+    return text;
+}
+
+void TextConsole::initScreen() {
+    screen_.setCursorVisible(false);
+    screen_.moveCursor(1, 1);
+}
+
+void TextConsole::writeLine(std::string_view text) {
+    screen_.write(text);
+    screen_.lineEnd();
+}
+
+void TextConsole::writeNumber(std::int16_t n) { screen_.write(numberText(n)); }
+
+void TextConsole::writeNumberLine(std::int16_t n) { writeLine(numberText(n)); }
+
+void TextConsole::writeSpaces(int count) {
+    for (int i = 0; i < count; ++i) screen_.put(' ');
+}
+
+void TextConsole::tabTo(int column) {
+    if (column <= screen_.cursorColumn()) return;
+    writeSpaces(column - screen_.cursorColumn());
+}
+
+void TextConsole::beep() { terminal_.bell(); }
+
+void TextConsole::tone(int hertz, double ticks) { terminal_.tone(hertz, ticks); }
+
+std::optional<Key> TextConsole::receive(std::optional<milliseconds> timeout) {
+    auto key = terminal_.waitForKey(timeout);
+    if (key && exitKeyArmed_ && *key == keys::f1) throw ExitRequested{};
+    return key;
+}
+
+std::optional<Key> TextConsole::readKey() {
+    terminal_.show(screen_);
+    if (!typeAhead_.empty()) {
+        Key key = typeAhead_.front();
+        typeAhead_.pop_front();
+        return key;
+    }
+    return receive(milliseconds(0));
+}
+
+Key TextConsole::awaitKey() {
+    if (auto key = readKey()) return *key;
+    return *receive(std::nullopt);
+}
+
+void TextConsole::discardTypeAhead() {
+    typeAhead_.clear();
+    while (receive(milliseconds(0))) {
+    }
+}
+
+void TextConsole::pause(PauseLength length) {
+    terminal_.show(screen_);
+    const auto deadline = std::chrono::steady_clock::now() + durationOf(length);
+    for (;;) {
+        auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        auto key = receive(left);
+        if (!key) return;
+        typeAhead_.push_back(*key);
+    }
+}
+
+std::string TextConsole::readLine(std::string_view prompt) {
+    screen_.write(prompt);
+    const bool wasVisible = screen_.cursorVisible();
+    screen_.setCursorVisible(true);
+    std::string line;
+    for (;;) {
+        Key key = awaitKey();
+        if (key == keys::enter) break;
+        if (key == keys::backspace) {
+            if (line.empty()) continue;
+            line.pop_back();
+            // The cell before the cursor, which may end the row above.
+            int row = screen_.cursorRow();
+            int column = screen_.cursorColumn() - 1;
+            if (column < 1) {
+                --row;
+                column = Screen::columns;
+            }
+            screen_.moveCursor(row, column);
+            screen_.put(' ');
+            screen_.moveCursor(row, column);
+            continue;
+        }
+        if (key.isExtended() || key.code() < 32 || line.size() >= maxLineLength) continue;
+        line += static_cast<char>(key.code());
+        screen_.put(key.code());
+    }
+    screen_.setCursorVisible(wasVisible);
+    screen_.lineEnd();
+    return line;
+}
+
+}  // namespace corvalin

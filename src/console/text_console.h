@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace corvalin {
+
+// Pauses, named by the empty counts they stand for.
+enum class PauseLength {
+    Count18999,  // a message stays readable: about 2 s
+    Count14999,  // about 1.5 s
+    Count199,    // between random draws: a few milliseconds
+};
+
+// The program's only way to the screen, keyboard and speaker. Output goes to the screen
+// model; the terminal is asked to show it only when the console waits.
+class TextConsole {
+public:
+    static constexpr int maxLineLength = 255;
+
+    explicit TextConsole(Terminal& terminal) : terminal_(terminal) {}
+
+    const Screen& screen() const { return screen_; }
+
+    void initScreen();
+    void clearScreen() { screen_.clear(); }
+    void setColour(int foreground, int background) { screen_.setColours(foreground, background); }
+    void setColour(int foreground) { screen_.setForeground(foreground); }
+    void moveCursor(int row, int column) { screen_.moveCursor(row, column); }
+    void moveCursorToColumn(int column) { screen_.moveCursor(screen_.cursorRow(), column); }
+    void setCursorVisible(bool visible) { screen_.setCursorVisible(visible); }
+    int cursorRow() const { return screen_.cursorRow(); }
+    int cursorColumn() const { return screen_.cursorColumn(); }
+
+    void write(std::string_view text) { screen_.write(text); }
+    void writeLine(std::string_view text = {});
+    void writeNumber(std::int16_t n);
+    void writeNumberLine(std::int16_t n);
+    void writeSpaces(int count);
+    void tabTo(int column);
+
+    void beep();
+    void tone(int hertz, double ticks);
+
+    // The next key, or nothing at once.
+    std::optional<Key> readKey();
+    // Waits without limit for the next key.
+    Key awaitKey();
+    void discardTypeAhead();
+    // Writes the prompt, reads an echoed line until Enter, ends the row.
+    std::string readLine(std::string_view prompt);
+    void pause(PauseLength length);
+
+    // From now on the exit key ends the program from any wait (ExitRequested).
+    void armExitKey() { exitKeyArmed_ = true; }
+    bool exitKeyArmed() const { return exitKeyArmed_; }
+
+private:
+    std::optional<Key> receive(std::optional<std::chrono::milliseconds> timeout);
+
+    Terminal& terminal_;
+    Screen screen_;
+    std::deque<Key> typeAhead_;
+    bool exitKeyArmed_ = false;
+};
+
+// The text of a number as the console writes it: blank or minus, digits, one blank.
+std::string numberText(std::int16_t n);
+
+}  // namespace corvalin

@@ -1,0 +1,20 @@
+#include "shell/exit_sequence.h"
+
+namespace corvalin {
+
+void runExitSequence(Program& program) {
+    discardProgramState(program);
+    TextConsole& console = program.console;
+    console.initScreen();
+    console.setColour(14, 0);
+    console.clearScreen();
+    console.moveCursor(9, 22);
+    console.write("May the Lord of peace Himself give ");
+    console.moveCursor(10, 22);
+    console.write("you peace at all times and in every ");
+    console.moveCursor(11, 22);
+    console.writeLine("way.  The Lord be with You.");
+    console.setColour(14, 0);
+}
+
+}  // namespace corvalin

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "console/key.h"
+#include "shell/program.h"
+
+namespace corvalin {
+
+// A double-line frame in the current colour; inside and outside are left as they are.
+void drawFramedBox(TextConsole& console, int left, int right, int top, int bottom);
+
+// " Press any key to continue, or F1 to exit " on row 23; waits for a key and clicks.
+Key waitAnyKey(Program& program);
+// " Press selection to continue, or F1 to exit " on row 23; waits for a key and clicks.
+Key readMenuKey(Program& program);
+
+// A very short 500 Hz pulse.
+void keyClick(TextConsole& console, double ticks);
+
+}  // namespace corvalin

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace corvalin {
+
+// The menu from its beginning, with its resets: new seed, pack file closed, exit key armed.
+ShellEntry enterMainMenu(Program& program);
+// The resets of enterMainMenu without drawing the menu.
+void resetForMainMenu(Program& program);
+// Draws the whole menu, then reads a selection.
+ShellEntry showMainMenu(Program& program);
+// Redraws the outer frame and the prompt, reads a key and hands over to the chosen feature.
+ShellEntry readMainSelection(Program& program);
+
+}  // namespace corvalin

@@ -1,0 +1,16 @@
+#include "shell/program.h"
+
+namespace corvalin {
+
+void discardProgramState(Program& program) {
+    program.console.tone(0, 0);
+    program.selectionKey.reset();
+}
+
+void initialiseProgram(Program& program) {
+    program.console.initScreen();
+    program.menuMode = MenuMode::Drill;
+    program.console.setColour(14, 0);
+}
+
+}  // namespace corvalin

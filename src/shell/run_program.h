@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "shell/program.h"
+
+namespace corvalin {
+
+// Runs the interactive program from the title screen to its end. Returns normally after the
+// exit sequence; failures that no screen recovers from leave as Failure.
+void runProgram(Program& program);
+
+// Shows what failed and waits for a key before the program ends.
+void showFatalReport(Program& program, const std::string& kind, const std::string& where);
+
+}  // namespace corvalin
