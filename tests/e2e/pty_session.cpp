@@ -320,8 +320,42 @@ bool PtySession::readAvailable(int timeoutMs) {
         return false;
     }
     received_.append(buffer.data(), static_cast<std::size_t>(n));
-    vterm_input_write(vterm_, buffer.data(), static_cast<std::size_t>(n));
+    feedEmulator(buffer.data(), static_cast<std::size_t>(n));
     return true;
+}
+
+// libvterm 0.1.4 leaves the cursor in the pending-wrap state after a REP
+// (CSI n b) that stops on the last column without writing it, so the next
+// glyph lands on the following row; xterm writes it in the last column.
+// ncurses uses REP for runs of one character, so every REP is followed by a
+// check, and a cursor move to the same cell clears the false pending wrap.
+void PtySession::feedEmulator(const char* bytes, std::size_t length) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = bytes[i];
+        if (c == '\x1b') {
+            scan_ = Scan::Escape;
+        } else if (scan_ == Scan::Escape) {
+            scan_ = c == '[' ? Scan::ControlSequence : Scan::Text;
+        } else if (scan_ == Scan::ControlSequence && !std::isdigit(static_cast<unsigned char>(c))) {
+            scan_ = Scan::Text;
+            if (c == 'b') {
+                vterm_input_write(vterm_, bytes + start, i + 1 - start);
+                start = i + 1;
+                correctRepeatAtRightMargin();
+            }
+        }
+    }
+    vterm_input_write(vterm_, bytes + start, length - start);
+}
+
+void PtySession::correctRepeatAtRightMargin() {
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
+    if (cursor.col == columns_ - 1) {
+        const std::string move = "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(columns_) + "H";
+        vterm_input_write(vterm_, move.data(), move.size());
+    }
 }
 
 void PtySession::pump(Clock::time_point deadline) {

@@ -153,6 +153,8 @@ private:
     void pump(Clock::time_point deadline);
     bool readAvailable(int timeoutMs);
     void writeToChild(const char* bytes, std::size_t length);
+    void feedEmulator(const char* bytes, std::size_t length);
+    void correctRepeatAtRightMargin();
 
     struct Callbacks;  // libvterm's C callbacks, defined with the emulator code
     friend struct Callbacks;
@@ -164,6 +166,7 @@ private:
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool childSideClosed_ = false;
+    enum class Scan { Text, Escape, ControlSequence } scan_ = Scan::Text;  // for spotting REP
     std::optional<ExitStatus> exitStatus_;
     int bells_ = 0;
     bool altScreen_ = false;

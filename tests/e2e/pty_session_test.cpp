@@ -83,6 +83,15 @@ TEST(PtySession, ResizesTheTerminalTheChildSees) {
     EXPECT_EQ(session.row(3).size(), 100u);
 }
 
+// As xterm does: a repeat that stops short of the right margin leaves no pending wrap.
+TEST(PtySession, RepeatEndingBeforeTheLastColumnKeepsTheNextGlyphOnTheRow) {
+    PtySession session(shell(R"(printf 'lq\033[77bk'; exit 0)"));
+    ASSERT_TRUE(session.waitForExit().has_value());
+
+    EXPECT_EQ(session.text(1, 79, 2), "qk") << session.numberedScreen();
+    EXPECT_EQ(session.row(2), std::string(80, ' '));
+}
+
 TEST(EscapeBytes, ShowsControlBytesAsEscapes) { EXPECT_EQ(escapeBytes("\x1b[1m\a\\x"), "\\e[1m\\x07\\\\x"); }
 
 }  // namespace
