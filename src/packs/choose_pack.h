@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/program.h"
+
+namespace corvalin {
+
+enum class PackChoice { Loaded, BackToMainMenu };
+
+// Lists the packs, asks for a name and loads that pack into the verse store. Comes back with a
+// pack loaded and its file open, or with the main menu to show when the name cannot be a file.
+PackChoice choosePack(Program& program);
+
+// The help text under the listing and its frame.
+void showPackHelp(TextConsole& console);
+
+// Reads every card of the open pack into the verse store, showing each card's number.
+void loadPack(Program& program);
+
+}  // namespace corvalin
