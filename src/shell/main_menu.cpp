@@ -4,6 +4,7 @@
 
 #include "shell/frames.h"
 #include "shell/instructions_screen.h"
+#include "shell/restart_for_drill.h"
 
 namespace corvalin {
 namespace {
@@ -25,7 +26,7 @@ ShellEntry instructions(Program& program) {
 }
 
 const std::array<MenuChoice, 6> kChoices = {{
-    {" 1 ", " BEGIN CORVALINDETH DRILL ", notYetAvailable},
+    {" 1 ", " BEGIN CORVALINDETH DRILL ", restartForDrill},
     {" 2 ", " REVIEW MISSED VERSES/REFS ", notYetAvailable},
     {" 3 ", " PRINTOUT SELECTED MEMORY PAKs ", notYetAvailable},
     {" 4 ", " EDIT or CREATE MEMORY PAKs ", notYetAvailable},
@@ -38,6 +39,7 @@ const std::array<MenuChoice, 6> kChoices = {{
 void resetForMainMenu(Program& program) {
     program.random.seed(program.secondsOfDay());
     program.console.clearScreen();
+    program.packFile.close();
     program.console.armExitKey();
 }
 

@@ -7,6 +7,8 @@
 
 #include "console/key.h"
 #include "console/text_console.h"
+#include "packs/pak_file.h"
+#include "packs/verse_store.h"
 
 namespace corvalin {
 
@@ -23,6 +25,10 @@ struct Program {
     TextConsole& console;
     MenuMode menuMode = MenuMode::Drill;
     std::optional<Key> selectionKey;  // the key of the last standard prompt
+
+    VerseStore store;
+    PakFile packFile;      // the pack chosen for a drill or a printout
+    std::string packName;  // as typed, code page 437
 
     std::mt19937 random;
     // The seconds (0-59) of the time of day; tests give a fixed value.

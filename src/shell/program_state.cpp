@@ -4,7 +4,10 @@ namespace corvalin {
 
 void discardProgramState(Program& program) {
     program.console.tone(0, 0);
+    program.packFile.close();
     program.selectionKey.reset();
+    program.store = VerseStore{};
+    program.packName.clear();
 }
 
 void initialiseProgram(Program& program) {

@@ -1,0 +1,141 @@
+#include "console/list_files.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "console/code_page_437.h"
+
+namespace corvalin {
+namespace {
+
+constexpr std::size_t cellWidth = 18;
+constexpr std::size_t cellsPerRow = 4;
+constexpr std::size_t suffixWidth = 6;
+
+std::string currentFolder() {
+    std::string path(256, '\0');
+    while (::getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE) {
+            throw Failure(FailureKind::DeviceIoError, FailingOperation::Other,
+                          std::string("reading the current folder: ") + std::strerror(errno));
+        }
+        path.resize(path.size() * 2);
+    }
+    path.resize(std::strlen(path.c_str()));
+    return path;
+}
+
+bool isDirectory(const std::string& folder, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return entry.d_type == DT_DIR;
+    struct stat info {};
+    return ::stat((folder + "/" + entry.d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+// Decodes UTF-8 leniently: a byte that does not start a valid sequence stands for itself.
+char32_t nextCharacter(std::string_view text, std::size_t& at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    char32_t value = length == 1 ? byte : byte & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        const auto continuation = static_cast<unsigned char>(text[at + i]);
+        if ((continuation & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        value = (value << 6) | (continuation & 0x3F);
+    }
+    at += length;
+    return value;
+}
+
+}  // namespace
+
+std::string displayName(std::string_view fileSystemName) {
+    std::string shown;
+    for (std::size_t at = 0; at < fileSystemName.size();) {
+        const char32_t c = nextCharacter(fileSystemName, at);
+        const auto byte = c >= 0x20 ? unicodeToCp437(c) : std::nullopt;
+        shown += byte ? static_cast<char>(*byte) : '?';
+    }
+    return shown;
+}
+
+std::vector<DirectoryEntry> matchingEntries(const std::string& folder, const std::string& pattern) {
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
+    if (!directory) {
+        throw Failure(errno == ENOENT ? FailureKind::PathNotFound : FailureKind::DeviceIoError,
+                      FailingOperation::Other, "listing " + folder + ": " + std::strerror(errno));
+    }
+    std::vector<DirectoryEntry> entries;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        if (::fnmatch(pattern.c_str(), entry->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+        entries.push_back({entry->d_name, isDirectory(folder, *entry)});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::string listingCell(const DirectoryEntry& entry) {
+    const std::string shown = displayName(entry.name);
+    const std::size_t dot = shown.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? shown : shown.substr(0, dot);
+    const std::string extension = base.size() == shown.size() ? "" : shown.substr(dot);
+    std::string text;
+    if (base.size() <= 8 && extension.size() <= 4) {
+        text = padded(base, 8) + padded(extension, 4);
+    } else {
+        // At least one blank after the name, then the cell's own suffix.
+        const std::size_t cells = (shown.size() + 1 + suffixWidth + cellWidth - 1) / cellWidth;
+        text = padded(shown, cells * cellWidth - suffixWidth);
+    }
+    return text + (entry.isDirectory ? "<DIR> " : std::string(suffixWidth, ' '));
+}
+
+void listFiles(TextConsole& console, const std::string& pattern, FailingOperation operation) {
+    const std::string folder = currentFolder();
+    console.writeLine(displayName(folder));
+    const std::vector<DirectoryEntry> entries = matchingEntries(folder, pattern);
+    if (entries.empty()) throw Failure(FailureKind::FileNotFound, operation, "listing " + pattern + " files");
+    std::size_t cellsUsed = 0;
+    for (const DirectoryEntry& entry : entries) {
+        const std::string cell = listingCell(entry);
+        const std::size_t cells = cell.size() / cellWidth;
+        if (cellsUsed > 0 && cellsUsed + cells > cellsPerRow) {
+            console.writeLine();
+            cellsUsed = 0;
+        }
+        console.write(cell);
+        cellsUsed += cells;
+        if (cellsUsed >= cellsPerRow) {
+            console.writeLine();
+            cellsUsed = 0;
+        }
+    }
+    if (cellsUsed > 0) console.writeLine();
+    struct statvfs space {};
+    const unsigned long long freeBytes =
+        ::statvfs(folder.c_str(), &space) == 0
+            ? static_cast<unsigned long long>(space.f_bavail) * space.f_frsize
+            : 0;
+    console.writeLine(" " + std::to_string(freeBytes) + " Bytes free");
+}
+
+}  // namespace corvalin
