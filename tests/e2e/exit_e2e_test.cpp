@@ -1,8 +1,8 @@
-#include "program_fixture.h"
-
 #include <termios.h>
 
 #include <csignal>
+
+#include "program_fixture.h"
 
 namespace corvalin {
 namespace {
@@ -40,7 +40,8 @@ struct ExitPath {
 };
 std::ostream& operator<<(std::ostream& out, const ExitPath& path) { return out << path.name; }
 
-class ExitPaths : public ProgramTest, public testing::WithParamInterface<std::tuple<std::string, ExitPath>> {};
+class ExitPaths : public ProgramTest,
+                  public testing::WithParamInterface<std::tuple<std::string, ExitPath>> {};
 
 TEST_P(ExitPaths, EndWithTheFarewellOnTheRestoredTerminal) {
     const auto& [term, path] = GetParam();
@@ -61,16 +62,16 @@ TEST_P(ExitPaths, EndWithTheFarewellOnTheRestoredTerminal) {
     EXPECT_TRUE(terminalRestored());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ExitPaths,
-                         testing::Combine(allTerms(),
-                                          testing::Values(ExitPath{"ChoiceSix", false, {"Six", "6"}},
-                                                          ExitPath{"F1AtMenu", false, {"F1", Key::F1}},
-                                                          ExitPath{"CtrlQAtMenu", false, {"CtrlQ", "\x11"}},
-                                                          ExitPath{"F1AtInstructions", true, {"F1", Key::F1}},
-                                                          ExitPath{"CtrlQAtInstructions", true, {"CtrlQ", "\x11"}})),
-                         [](const auto& info) {
-                             return testNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ExitPaths,
+    testing::Combine(allTerms(), testing::Values(ExitPath{"ChoiceSix", false, {"Six", "6"}},
+                                                 ExitPath{"F1AtMenu", false, {"F1", Key::F1}},
+                                                 ExitPath{"CtrlQAtMenu", false, {"CtrlQ", "\x11"}},
+                                                 ExitPath{"F1AtInstructions", true, {"F1", Key::F1}},
+                                                 ExitPath{"CtrlQAtInstructions", true, {"CtrlQ", "\x11"}})),
+    [](const auto& info) {
+        return testNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 class EndSignal : public ProgramTest, public testing::WithParamInterface<std::tuple<std::string, int>> {};
 
@@ -88,10 +89,10 @@ TEST_P(EndSignal, EndsTheProgramWithTheTerminalRestored) {
     EXPECT_TRUE(terminalRestored());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndSignal,
-                         testing::Combine(allTerms(), testing::Values(SIGTERM, SIGHUP)),
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, testing::Combine(allTerms(), testing::Values(SIGTERM, SIGHUP)),
                          [](const auto& info) {
-                             return testNameOf(std::get<0>(info.param)) + "_" + sigabbrev_np(std::get<1>(info.param));
+                             return testNameOf(std::get<0>(info.param)) + "_" +
+                                    sigabbrev_np(std::get<1>(info.param));
                          });
 
 }  // namespace

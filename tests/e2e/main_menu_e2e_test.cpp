@@ -1,13 +1,14 @@
-#include "program_fixture.h"
-
 #include <chrono>
+
+#include "program_fixture.h"
 
 namespace corvalin {
 namespace {
 
 using std::chrono::milliseconds;
 
-class MainMenuKey : public ProgramTest, public testing::WithParamInterface<std::tuple<std::string, Keystroke>> {};
+class MainMenuKey : public ProgramTest,
+                    public testing::WithParamInterface<std::tuple<std::string, Keystroke>> {};
 
 TEST_P(MainMenuKey, RefusedKeyRingsTheBellAndKeepsTheMenu) {
     const auto& [term, key] = GetParam();

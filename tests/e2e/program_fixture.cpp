@@ -26,15 +26,17 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const auto file = std::filesystem::path(CORVALIN_E2E_DUMP_DIR) /
+                      (testNameOf(std::string(info->test_suite_name()) + "." + info->name()) + ".screen.txt");
+    std::error_code ignored;
     if (HasFailure() && session_) {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        const auto file = std::filesystem::path(CORVALIN_E2E_DUMP_DIR) /
-                          (testNameOf(std::string(info->test_suite_name()) + "." + info->name()) + ".screen.txt");
         session_->dump(file);
         std::cout << "screen kept in " << file.string() << "\n";
+    } else {
+        std::filesystem::remove(file, ignored);  // a screen kept from an earlier failure would mislead
     }
     session_.reset();
-    std::error_code ignored;
     std::filesystem::remove_all(workingDirectory_, ignored);
 }
 
@@ -67,9 +69,9 @@ testing::AssertionResult ProgramTest::shows(int row, int column, std::string_vie
     }
     const auto length = static_cast<int>(
         std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xc0) != 0x80; }));
-    return testing::AssertionFailure() << "row " << row << " column " << column << ": wanted \"" << text
-                                       << "\", found \"" << session_->text(row, column, length) << "\""
-                                       << screenForMessage();
+    return testing::AssertionFailure()
+           << "row " << row << " column " << column << ": wanted \"" << text << "\", found \""
+           << session_->text(row, column, length) << "\"" << screenForMessage();
 }
 
 testing::AssertionResult ProgramTest::showsMainMenu() {
@@ -114,11 +116,11 @@ testing::AssertionResult ProgramTest::terminalRestored() {
     const termios settings = session_->slaveTermios();
     if (session_->altScreenActive() || !session_->cursorVisible() || !(settings.c_lflag & ECHO) ||
         !(settings.c_lflag & ICANON)) {
-        return testing::AssertionFailure() << "alt screen " << (session_->altScreenActive() ? "on" : "off")
-                                           << ", cursor " << (session_->cursorVisible() ? "shown" : "hidden")
-                                           << ", ECHO " << ((settings.c_lflag & ECHO) ? "on" : "off")
-                                           << ", ICANON " << ((settings.c_lflag & ICANON) ? "on" : "off")
-                                           << screenForMessage();
+        return testing::AssertionFailure()
+               << "alt screen " << (session_->altScreenActive() ? "on" : "off") << ", cursor "
+               << (session_->cursorVisible() ? "shown" : "hidden") << ", ECHO "
+               << ((settings.c_lflag & ECHO) ? "on" : "off") << ", ICANON "
+               << ((settings.c_lflag & ICANON) ? "on" : "off") << screenForMessage();
     }
     return testing::AssertionSuccess();
 }
@@ -130,8 +132,8 @@ testing::AssertionResult isBrightYellowOnBlack(const CellStyle& style, std::stri
     if (yellow && style.background.isIndexed(0) && !style.reverse) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "wanted bright yellow on black for " << term << ", found "
-                                       << style.describe();
+    return testing::AssertionFailure()
+           << "wanted bright yellow on black for " << term << ", found " << style.describe();
 }
 
 }  // namespace corvalin

@@ -31,7 +31,8 @@ using std::chrono::milliseconds;
 
 bool isUtf8Locale(std::string_view locale) {
     std::string lower(locale);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
@@ -46,7 +47,8 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
         {"LC_ALL", options.locale},
     };
     for (const auto& [name, value] : options.extraEnvironment) {
-        auto same = std::find_if(variables.begin(), variables.end(), [&](const auto& v) { return v.first == name; });
+        auto same =
+            std::find_if(variables.begin(), variables.end(), [&](const auto& v) { return v.first == name; });
         if (same != variables.end()) {
             same->second = value;
         } else {
@@ -123,19 +125,19 @@ Colour toColour(const VTermColor& c) {
 
 VTermKey toVTermKey(Key key) {
     switch (key) {
-        case Key::Enter: return VTERM_KEY_ENTER;
-        case Key::Escape: return VTERM_KEY_ESCAPE;
-        case Key::Backspace: return VTERM_KEY_BACKSPACE;
-        case Key::Tab: return VTERM_KEY_TAB;
-        case Key::Up: return VTERM_KEY_UP;
-        case Key::Down: return VTERM_KEY_DOWN;
-        case Key::Left: return VTERM_KEY_LEFT;
-        case Key::Right: return VTERM_KEY_RIGHT;
-        case Key::PageUp: return VTERM_KEY_PAGEUP;
-        case Key::PageDown: return VTERM_KEY_PAGEDOWN;
-        case Key::Home: return VTERM_KEY_HOME;
-        case Key::End: return VTERM_KEY_END;
-        default: break;
+    case Key::Enter: return VTERM_KEY_ENTER;
+    case Key::Escape: return VTERM_KEY_ESCAPE;
+    case Key::Backspace: return VTERM_KEY_BACKSPACE;
+    case Key::Tab: return VTERM_KEY_TAB;
+    case Key::Up: return VTERM_KEY_UP;
+    case Key::Down: return VTERM_KEY_DOWN;
+    case Key::Left: return VTERM_KEY_LEFT;
+    case Key::Right: return VTERM_KEY_RIGHT;
+    case Key::PageUp: return VTERM_KEY_PAGEUP;
+    case Key::PageDown: return VTERM_KEY_PAGEDOWN;
+    case Key::Home: return VTERM_KEY_HOME;
+    case Key::End: return VTERM_KEY_END;
+    default: break;
     }
     const int function = static_cast<int>(key) - static_cast<int>(Key::F1) + 1;
     return static_cast<VTermKey>(VTERM_KEY_FUNCTION(function));
@@ -181,10 +183,10 @@ const VTermScreenCallbacks PtySession::Callbacks::screen{
 
 std::string Colour::describe() const {
     switch (kind) {
-        case Kind::Default: return "default";
-        case Kind::Indexed: return "index " + std::to_string(index);
-        case Kind::Rgb:
-            return "rgb(" + std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue) + ")";
+    case Kind::Default: return "default";
+    case Kind::Indexed: return "index " + std::to_string(index);
+    case Kind::Rgb:
+        return "rgb(" + std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue) + ")";
     }
     return {};
 }
@@ -353,7 +355,8 @@ void PtySession::correctRepeatAtRightMargin() {
     VTermPos cursor{};
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
     if (cursor.col == columns_ - 1) {
-        const std::string move = "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(columns_) + "H";
+        const std::string move =
+            "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(columns_) + "H";
         vterm_input_write(vterm_, move.data(), move.size());
     }
 }
@@ -376,7 +379,8 @@ bool PtySession::waitFor(const std::function<bool()>& condition, std::chrono::mi
     return true;
 }
 
-bool PtySession::waitForText(int row, int column, std::string_view wanted, std::chrono::milliseconds timeout) {
+bool PtySession::waitForText(int row, int column, std::string_view wanted,
+                             std::chrono::milliseconds timeout) {
     const int length = static_cast<int>(decodeUtf8(wanted).size());
     return waitFor([&] { return text(row, column, length) == wanted; }, timeout);
 }

@@ -61,7 +61,7 @@ enum class Key {
 struct Colour {
     enum class Kind { Default, Indexed, Rgb };
     Kind kind = Kind::Default;
-    int index = 0;  // Indexed only
+    int index = 0;                              // Indexed only
     std::uint8_t red = 0, green = 0, blue = 0;  // Rgb only
 
     bool isIndexed(int i) const { return kind == Kind::Indexed && index == i; }
@@ -118,13 +118,11 @@ public:
 
     // Waits pump the child's output into the emulator until the condition
     // holds; they give up early once the child's side of the pty is closed.
-    bool waitFor(const std::function<bool()>& condition,
-                 std::chrono::milliseconds timeout = defaultTimeout);
+    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = defaultTimeout);
     bool waitForText(int row, int column, std::string_view text,
                      std::chrono::milliseconds timeout = defaultTimeout);
     // True once no byte arrived for `quiet`.
-    bool waitForQuiet(std::chrono::milliseconds quiet,
-                      std::chrono::milliseconds timeout = defaultTimeout);
+    bool waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout = defaultTimeout);
     // Reads the remaining output and reaps the child; nothing on timeout.
     std::optional<ExitStatus> waitForExit(std::chrono::milliseconds timeout = defaultTimeout);
 

@@ -61,13 +61,13 @@ TEST_P(TitleScreenKey, LeadsToTheMainMenu) {
     EXPECT_TRUE(showsMainMenu());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TitleScreenKey,
-                         testing::Combine(allTerms(),
-                                          testing::Values(Keystroke{"F1", Key::F1}, Keystroke{"CtrlQ", "\x11"},
-                                                          Keystroke{"Letter", "x"}, Keystroke{"Enter", Key::Enter})),
-                         [](const auto& info) {
-                             return testNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TitleScreenKey,
+    testing::Combine(allTerms(), testing::Values(Keystroke{"F1", Key::F1}, Keystroke{"CtrlQ", "\x11"},
+                                                 Keystroke{"Letter", "x"}, Keystroke{"Enter", Key::Enter})),
+    [](const auto& info) {
+        return testNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace corvalin
