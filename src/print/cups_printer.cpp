@@ -1,0 +1,140 @@
+#include "print/cups_printer.h"
+
+#include <cups/cups.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/code_page_437.h"
+
+namespace corvalin {
+
+namespace {
+
+// Long enough for a scheduler on another host; a local one answers at once.
+constexpr int kConnectTimeoutMs = 30000;
+
+struct DestFree {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct HttpClose {
+    void operator()(http_t* http) const { httpClose(http); }
+};
+struct DestInfoFree {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
+using HttpPtr = std::unique_ptr<http_t, HttpClose>;
+using DestInfoPtr = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
+
+// The destination `lp` would use, with its attributes as the scheduler reports them now.
+DestPtr defaultDestination() { return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
+
+// A connection of its own to the scheduler for each job, so that a document being sent never
+// blocks other requests. (cupsConnectDest would take the host from the queue's URI, "localhost",
+// and miss a scheduler that CUPS_SERVER names by its socket.)
+HttpPtr connectToScheduler() {
+    return HttpPtr(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                kConnectTimeoutMs, nullptr));
+}
+
+bool succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+// What the scheduler answered, or else what the connection ran into.
+std::string reason(http_t* http) {
+    if (!succeeded(cupsLastError()) || http == nullptr || httpError(http) == 0) return cupsLastErrorString();
+    return std::strerror(httpError(http));
+}
+
+Failure printingFailure(FailureKind kind, std::string_view step, const cups_dest_t* dest, http_t* http) {
+    std::string where = "printing: ";
+    where += step;
+    if (dest != nullptr) {
+        where += " on ";
+        where += dest->name;
+    }
+    where += ": ";
+    where += reason(http);
+    return Failure(kind, FailingOperation::Other, where);
+}
+
+}  // namespace
+
+struct CupsPrinter::Job {
+    DestPtr dest;
+    HttpPtr http;
+    DestInfoPtr info;
+    int id = 0;
+};
+
+CupsPrinter::CupsPrinter() = default;
+
+CupsPrinter::~CupsPrinter() { cancelJob(); }
+
+bool CupsPrinter::isReady() {
+    DestPtr dest = defaultDestination();
+    if (!dest) return false;
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    return accepting != nullptr && std::string_view(accepting) == "true" && state != nullptr &&
+           std::atoi(state) != IPP_PSTATE_STOPPED;
+}
+
+void CupsPrinter::beginJob(std::string_view title) {
+    auto job = std::make_unique<Job>();
+    job->dest = defaultDestination();
+    if (!job->dest) {
+        throw printingFailure(FailureKind::DeviceFault, "finding the default destination", nullptr, nullptr);
+    }
+    cups_dest_t* dest = job->dest.get();
+    job->http = connectToScheduler();
+    if (!job->http) throw printingFailure(FailureKind::DeviceFault, "connecting", dest, nullptr);
+    job->info.reset(cupsCopyDestInfo(job->http.get(), dest));
+    if (!job->info) {
+        throw printingFailure(FailureKind::DeviceFault, "asking for the destination's details", dest,
+                              job->http.get());
+    }
+
+    // The destination's options carry the user's lpoptions settings, as `lp` passes them on.
+    const std::string name = cp437ToUtf8(title);
+    if (!succeeded(cupsCreateDestJob(job->http.get(), dest, job->info.get(), &job->id, name.c_str(),
+                                     dest->num_options, dest->options))) {
+        throw printingFailure(FailureKind::DeviceFault, "creating the job", dest, job->http.get());
+    }
+    job_ = std::move(job);
+    if (cupsStartDestDocument(job_->http.get(), dest, job_->info.get(), job_->id, name.c_str(),
+                              CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+        abandonJob(FailureKind::DeviceFault, "starting the document");
+    }
+}
+
+void CupsPrinter::writeLine(std::string_view cp437Line) {
+    std::string line = cp437ToUtf8(cp437Line);
+    line += '\n';
+    if (cupsWriteRequestData(job_->http.get(), line.data(), line.size()) != HTTP_STATUS_CONTINUE) {
+        abandonJob(FailureKind::DeviceIoError, "sending a line");
+    }
+}
+
+void CupsPrinter::endJob() {
+    if (!succeeded(cupsFinishDestDocument(job_->http.get(), job_->dest.get(), job_->info.get()))) {
+        abandonJob(FailureKind::DeviceIoError, "completing the job");
+    }
+    job_.reset();
+}
+
+void CupsPrinter::cancelJob() noexcept {
+    if (!job_) return;
+    std::unique_ptr<Job> job = std::move(job_);
+    // Dropping the job's connection abandons a document still being sent.
+    job->http.reset();
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, job->dest->name, job->id, 0);
+}
+
+void CupsPrinter::abandonJob(FailureKind kind, std::string_view step) {
+    Failure failure = printingFailure(kind, step, job_->dest.get(), job_->http.get());
+    cancelJob();
+    throw failure;
+}
+
+}  // namespace corvalin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/failure.h"
+#include "print/printer.h"
+
+namespace corvalin {
+
+// Prints through the CUPS scheduler to the user's default destination, chosen as `lp` chooses it
+// (LPDEST, PRINTER, lpoptions, the scheduler's default; CUPS_SERVER says which scheduler). A listing
+// is one plain-text UTF-8 job, created by beginJob and released for printing only by endJob.
+class CupsPrinter final : public Printer {
+public:
+    CupsPrinter();
+    // Cancels a job that was begun and never ended, so that an interrupted listing never prints.
+    ~CupsPrinter() override;
+    CupsPrinter(const CupsPrinter&) = delete;
+    CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+    // Asks the scheduler now: the default destination exists, accepts jobs and is not stopped.
+    bool isReady() override;
+    void beginJob(std::string_view title) override;
+    void writeLine(std::string_view cp437Line) override;
+    void endJob() override;
+    void cancelJob() noexcept override;
+
+private:
+    struct Job;
+
+    // Cancels the job under way and throws the failure, with the scheduler's own message.
+    [[noreturn]] void abandonJob(FailureKind kind, std::string_view step);
+
+    std::unique_ptr<Job> job_;
+};
+
+}  // namespace corvalin

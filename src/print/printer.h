@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace corvalin {
+
+// Where a printout goes. Lines are code page 437 bytes; each sink converts for its destination.
+class Printer {
+public:
+    virtual ~Printer() = default;
+
+    // Whether the destination is there and ready to accept a job. Prints nothing.
+    virtual bool isReady() = 0;
+    // Starts one job named after the pack. Throws Failure when the destination refuses it.
+    virtual void beginJob(std::string_view title) = 0;
+    // One line of the listing; the sink adds the line end. Throws Failure.
+    virtual void writeLine(std::string_view cp437Line) = 0;
+    // Completes the job, so that it prints. Throws Failure.
+    virtual void endJob() = 0;
+    // Abandons a started job so that nothing half-printed is left queued.
+    virtual void cancelJob() noexcept = 0;
+};
+
+// The printer the settings choose: CORVALIN_PRINTER names a device or file path, else the
+// printing service's default destination.
+std::unique_ptr<Printer> makeConfiguredPrinter();
+
+}  // namespace corvalin

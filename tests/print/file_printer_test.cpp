@@ -1,0 +1,158 @@
+#include "print/file_printer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "console/failure.h"
+
+namespace corvalin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class FilePrinterTest : public ::testing::Test {
+protected:
+    FilePrinterTest() {
+        std::string pattern = (fs::temp_directory_path() / "corvalin-print.XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+    }
+    ~FilePrinterTest() override { fs::remove_all(folder); }
+
+    static void printListing(Printer& printer, std::initializer_list<std::string> lines) {
+        printer.beginJob("A.PAK");
+        for (const std::string& line : lines) printer.writeLine(line);
+        printer.endJob();
+    }
+
+    fs::path folder;
+};
+
+TEST_F(FilePrinterTest, AppendsEachListingAsUtf8) {
+    const fs::path file = folder / "listing.txt";
+    writeFile(file, "kept\n");
+    FilePrinter printer(file);
+
+    printListing(printer, {"", "caf\x82 \xB3", std::string(70, ' ')});
+    printListing(printer, {"again"});
+
+    EXPECT_EQ(readFile(file), "kept\n\ncaf\xC3\xA9 \xE2\x94\x82\n" + std::string(70, ' ') + "\nagain\n");
+}
+
+TEST_F(FilePrinterTest, CreatesAMissingFileReadableByAll) {
+    const fs::path file = folder / "listing.txt";
+    const mode_t previousMask = umask(022);
+    FilePrinter printer(file);
+
+    printListing(printer, {"x"});
+
+    umask(previousMask);
+    EXPECT_EQ(readFile(file), "x\n");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::others_read);
+}
+
+struct Readiness {
+    const char* name;
+    std::function<fs::path(const fs::path& folder)> makePath;
+    bool ready;
+};
+
+class FilePrinterReadinessTest : public FilePrinterTest, public ::testing::WithParamInterface<Readiness> {};
+
+// The check must neither wait for a reader nor leave anything behind.
+TEST_P(FilePrinterReadinessTest, TellsWhetherThePathTakesOutput) {
+    const fs::path path = GetParam().makePath(folder);
+    const bool existed = fs::exists(path);
+    FilePrinter printer(path);
+
+    EXPECT_EQ(printer.isReady(), GetParam().ready);
+
+    EXPECT_EQ(fs::exists(path), existed);
+    if (fs::is_regular_file(path)) {
+        EXPECT_EQ(readFile(path), "kept\n");
+    }
+}
+
+fs::path existingFile(const fs::path& folder) {
+    writeFile(folder / "listing.txt", "kept\n");
+    return folder / "listing.txt";
+}
+
+fs::path fifo(const fs::path& folder) {
+    const fs::path path = folder / "printer";
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FilePrinterReadinessTest,
+                         ::testing::Values(Readiness{"ExistingFile", existingFile, true},
+                                           Readiness{"MissingFileInAFolder",
+                                                     [](const fs::path& f) { return f / "new.txt"; }, true},
+                                           Readiness{"MissingFolder",
+                                                     [](const fs::path& f) { return f / "gone" / "new.txt"; },
+                                                     false},
+                                           Readiness{"Folder", [](const fs::path& f) { return f; }, false},
+                                           Readiness{"FifoWithoutAReader", fifo, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilePrinterTest, WritesToAFifoThatHasAReader) {
+    const fs::path path = fifo(folder);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    FilePrinter printer(path);
+
+    ASSERT_TRUE(printer.isReady());
+    printListing(printer, {"one", "two"});
+
+    char received[64] = {};
+    EXPECT_EQ(read(reader, received, sizeof received), 8);
+    EXPECT_STREQ(received, "one\ntwo\n");
+    close(reader);
+}
+
+TEST_F(FilePrinterTest, AFullDeviceFailsAsDiskFull) {
+    FilePrinter printer("/dev/full");
+    ASSERT_TRUE(printer.isReady());
+    printer.beginJob("A.PAK");
+
+    try {
+        printer.writeLine("x");
+        FAIL() << "writing to /dev/full succeeded";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DiskFull);
+        EXPECT_NE(std::string(failure.where()).find("/dev/full"), std::string::npos) << failure.where();
+    }
+}
+
+TEST_F(FilePrinterTest, AMissingFolderFailsWhenTheJobBegins) {
+    FilePrinter printer(folder / "gone" / "listing.txt");
+
+    try {
+        printer.beginJob("A.PAK");
+        FAIL() << "opened a file in a missing folder";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DeviceIoError);
+        EXPECT_EQ(std::string(failure.where()).rfind("printing: ", 0), 0u) << failure.where();
+    }
+}
+
+}  // namespace
+}  // namespace corvalin
