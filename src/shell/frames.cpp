@@ -12,6 +12,7 @@ constexpr char bottomRight = '\xBC';
 constexpr char horizontal = '\xCD';
 constexpr char vertical = '\xBA';
 
+constexpr std::string_view anyKeyPrompt = " Press any key to continue, or F1 to exit ";
 constexpr double shortClick = 0.01;
 constexpr double longClick = 0.51;
 
@@ -52,8 +53,11 @@ void drawFramedBox(TextConsole& console, int left, int right, int top, int botto
     console.writeLine(std::string(1, bottomRight));
 }
 
-Key waitAnyKey(Program& program) {
-    return prompt(program, 20, " Press any key to continue, or F1 to exit ", false);
+Key waitAnyKey(Program& program) { return prompt(program, 20, anyKeyPrompt, false); }
+
+void writeAnyKeyPrompt(TextConsole& console) {
+    console.moveCursor(23, 20);
+    console.write(anyKeyPrompt);
 }
 
 Key readMenuKey(Program& program) {

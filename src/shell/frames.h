@@ -10,6 +10,8 @@ void drawFramedBox(TextConsole& console, int left, int right, int top, int botto
 
 // " Press any key to continue, or F1 to exit " on row 23; waits for a key and clicks.
 Key waitAnyKey(Program& program);
+// The same prompt's text in its place, without waiting: the next screen waits there.
+void writeAnyKeyPrompt(TextConsole& console);
 // " Press selection to continue, or F1 to exit " on row 23; waits for a key and clicks.
 Key readMenuKey(Program& program);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "drill/retest.h"
 #include "shell/frames.h"
 #include "shell/instructions_screen.h"
 #include "shell/restart_for_drill.h"
@@ -18,6 +19,11 @@ struct MenuChoice {
 // Features that have not been built yet go straight back to the selection prompt.
 ShellEntry notYetAvailable(Program&) { return ShellEntry::ReadMainSelection; }
 
+ShellEntry retest(Program& program) {
+    program.menuMode = MenuMode::Retest;
+    return startRetest(program);
+}
+
 ShellEntry exitProgram(Program&) { return ShellEntry::RunExitSequence; }
 
 ShellEntry instructions(Program& program) {
@@ -27,7 +33,7 @@ ShellEntry instructions(Program& program) {
 
 const std::array<MenuChoice, 6> kChoices = {{
     {" 1 ", " BEGIN CORVALINDETH DRILL ", restartForDrill},
-    {" 2 ", " REVIEW MISSED VERSES/REFS ", notYetAvailable},
+    {" 2 ", " REVIEW MISSED VERSES/REFS ", retest},
     {" 3 ", " PRINTOUT SELECTED MEMORY PAKs ", notYetAvailable},
     {" 4 ", " EDIT or CREATE MEMORY PAKs ", notYetAvailable},
     {" 5 ", " INSTRUCTIONS ", instructions},

@@ -7,6 +7,7 @@
 
 #include "console/key.h"
 #include "console/text_console.h"
+#include "drill/drill_state.h"
 #include "packs/pak_file.h"
 #include "packs/verse_store.h"
 
@@ -29,6 +30,7 @@ struct Program {
     VerseStore store;
     PakFile packFile;      // the pack chosen for a drill or a printout
     std::string packName;  // as typed, code page 437
+    DrillState drill;
 
     std::mt19937 random;
     // The seconds (0-59) of the time of day; tests give a fixed value.

@@ -8,6 +8,7 @@ void discardProgramState(Program& program) {
     program.selectionKey.reset();
     program.store = VerseStore{};
     program.packName.clear();
+    program.drill = DrillState{};
 }
 
 void initialiseProgram(Program& program) {

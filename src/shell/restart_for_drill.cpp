@@ -1,5 +1,6 @@
 #include "shell/restart_for_drill.h"
 
+#include "drill/direction_menu.h"
 #include "packs/choose_pack.h"
 #include "shell/main_menu.h"
 
@@ -11,8 +12,10 @@ ShellEntry restartForDrill(Program& program) {
     initialiseProgram(program);
     resetForMainMenu(program);
     if (choosePack(program) == PackChoice::BackToMainMenu) return ShellEntry::ShowMainMenu;
-    // The drill itself comes next; until then a loaded pack leads back to the menu.
-    return ShellEntry::ShowMainMenu;
+    program.console.clearScreen();
+    program.store.refToVerseStatus.fill(CardStatus::NotAsked);
+    program.store.verseToRefStatus.fill(CardStatus::NotAsked);
+    return startDrill(program);
 }
 
 }  // namespace corvalin

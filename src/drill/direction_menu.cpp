@@ -1,0 +1,66 @@
+#include "drill/direction_menu.h"
+
+#include <string>
+
+#include "drill/question_cycle.h"
+#include "drill/retest.h"
+#include "shell/frames.h"
+
+namespace corvalin {
+namespace {
+
+DrillDirection readDirection(TextConsole& console) {
+    for (;;) {
+        const Key key = console.awaitKey();
+        if (key == Key::character('1')) return DrillDirection::ReferenceToVerse;
+        if (key == Key::character('2')) return DrillDirection::VerseToReference;
+    }
+}
+
+std::int16_t cardsLeftToAsk(const Program& program, DrillDirection direction) {
+    const DrillState& drill = program.drill;
+    const bool toVerse = direction == DrillDirection::ReferenceToVerse;
+    if (program.menuMode == MenuMode::Retest)
+        return toVerse ? drill.missedRefToVerseLeft : drill.missedVerseToRefLeft;
+    return toVerse ? drill.refToVerseLeft : drill.verseToRefLeft;
+}
+
+}  // namespace
+
+ShellEntry startDrill(Program& program) {
+    program.drill.verseToRefLeft = program.store.cardCount;
+    program.drill.refToVerseLeft = program.store.cardCount;
+    return chooseDirection(program);
+}
+
+ShellEntry chooseDirection(Program& program) {
+    TextConsole& console = program.console;
+    console.setColour(14, 0);
+    console.clearScreen();
+    console.moveCursor(10, 29);
+    console.write(" 1 -");
+    console.write(" REFERENCE to VERSE");
+    console.moveCursor(12, 29);
+    console.write(" 2 -");
+    console.write(" VERSE to REFERENCE");
+    drawFramedBox(console, 26, 55, 7, 15);
+    console.moveCursor(23, 19);
+    console.write(" Press selection to continue, or F1 to exit ");
+    console.discardTypeAhead();
+    const DrillDirection direction = readDirection(console);
+
+    const bool retest = program.menuMode == MenuMode::Retest;
+    if (cardsLeftToAsk(program, direction) == 0) {
+        console.moveCursor(24, retest ? 21 : 19);
+        console.writeLine(retest ? "You have no selections to be retested on"
+                                 : "You have no selections available");
+        console.pause(PauseLength::Count14999);
+        return ShellEntry::ShowMainMenu;
+    }
+    program.drill.direction = direction;
+    console.moveCursor(3, 1);
+    console.writeSpaces(77);
+    return retest ? runRetest(program) : runDrill(program);
+}
+
+}  // namespace corvalin

@@ -1,0 +1,85 @@
+#include "drill/question_screens.h"
+
+#include "shell/frames.h"
+
+namespace corvalin {
+namespace {
+
+// The pack name stands from column 38; a longer one is cut so it cannot spill over row 3.
+constexpr std::size_t shownPackNameLength = 42;
+
+void writeReference(TextConsole& console, const CardTexts& card) {
+    console.moveCursor(7, 36);
+    console.writeLine(card.reference);
+}
+
+void writeVerseLines(TextConsole& console, const CardTexts& card) {
+    for (std::size_t k = 0; k < card.lineFields.size(); ++k) {
+        console.moveCursor(8 + static_cast<int>(k), 6);
+        console.writeLine(shownLineText(card.lineFields[k]));
+    }
+}
+
+}  // namespace
+
+void showQuestion(Program& program, const CardTexts& card) {
+    TextConsole& console = program.console;
+    console.setColour(14, 0);
+    for (int row = 4; row <= 24; ++row) {
+        console.moveCursor(row, 1);
+        console.writeSpaces(80);
+    }
+    if (program.drill.direction == DrillDirection::ReferenceToVerse) {
+        writeReference(console, card);
+    } else {
+        writeVerseLines(console, card);
+    }
+    console.moveCursor(21, 21);
+    console.writeLine(" SAY VERSE AND REFERENCE OUTLOUD, THEN ");
+    drawFramedBox(console, 3, 78, 5, 15);
+    console.moveCursor(2, 1);
+    console.writeSpaces(80);
+    console.moveCursor(2, 38);
+    console.writeLine(program.packName.substr(0, shownPackNameLength));
+    waitAnyKey(program);
+}
+
+void revealAnswer(Program& program, const CardTexts& card) {
+    TextConsole& console = program.console;
+    console.setColour(14, 0);
+    drawFramedBox(console, 16, 65, 19, 23);
+    console.moveCursor(20, 17);
+    console.writeLine(" 1 - You knew the verse......(go to next verse) ");
+    console.moveCursor(21, 17);
+    console.writeLine(" 2 - Needs more study........(go to next verse) ");
+    console.moveCursor(22, 17);
+    console.writeLine(" 3 - INSTANT review of verse....(repeats verse) ");
+    if (program.drill.direction == DrillDirection::VerseToReference) {
+        writeReference(console, card);
+    } else {
+        writeVerseLines(console, card);
+    }
+}
+
+char readGrade(Program& program) {
+    TextConsole& console = program.console;
+    console.moveCursor(23, 31);
+    console.write(" Select 1, 2, or 3 ");
+    for (;;) {
+        const Key key = console.awaitKey();
+        if (key.code() >= '1' && key.code() <= '3') return static_cast<char>(key.code());
+    }
+}
+
+void showVersesLeft(Program& program, std::int16_t left) {
+    TextConsole& console = program.console;
+    console.moveCursor(3, 61);
+    if (left == 1) {
+        console.writeLine(" VERSES LEFT = 1 ");
+    } else {
+        console.write("VERSES LEFT = ");
+        console.writeNumber(left);
+    }
+}
+
+}  // namespace corvalin
