@@ -12,6 +12,7 @@
 #include "console/failure.h"
 #include "console/ncurses_terminal.h"
 #include "console/text_console.h"
+#include "print/printer.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
 
@@ -54,6 +55,7 @@ int runInteractive() {
     corvalin::TextConsole console(terminal);
     corvalin::Program program(console);
     program.secondsOfDay = secondsOfDay;
+    program.printer = corvalin::makeConfiguredPrinter();
     try {
         corvalin::runProgram(program);
         terminal.shutDown(&console.screen());

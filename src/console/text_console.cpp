@@ -92,6 +92,11 @@ void TextConsole::pause(PauseLength length) {
     }
 }
 
+void TextConsole::poll() {
+    terminal_.show(screen_);
+    while (auto key = receive(milliseconds(0))) typeAhead_.push_back(*key);
+}
+
 std::string TextConsole::readLine(std::string_view prompt) {
     screen_.write(prompt);
     const bool wasVisible = screen_.cursorVisible();

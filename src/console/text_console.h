@@ -57,6 +57,9 @@ public:
     // Writes the prompt, reads an echoed line until Enter, ends the row.
     std::string readLine(std::string_view prompt);
     void pause(PauseLength length);
+    // Shows the screen and takes in what was typed, without waiting: long work that reads no
+    // key still shows its progress and lets the exit key through.
+    void poll();
 
     // From now on the exit key ends the program from any wait (ExitRequested).
     void armExitKey() { exitKeyArmed_ = true; }

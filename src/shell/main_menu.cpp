@@ -3,6 +3,7 @@
 #include <array>
 
 #include "drill/retest.h"
+#include "print/print_memory_pack.h"
 #include "shell/frames.h"
 #include "shell/instructions_screen.h"
 #include "shell/restart_for_drill.h"
@@ -24,6 +25,11 @@ ShellEntry retest(Program& program) {
     return startRetest(program);
 }
 
+ShellEntry printout(Program& program) {
+    program.menuMode = MenuMode::Print;
+    return printMemoryPack(program);
+}
+
 ShellEntry exitProgram(Program&) { return ShellEntry::RunExitSequence; }
 
 ShellEntry instructions(Program& program) {
@@ -34,7 +40,7 @@ ShellEntry instructions(Program& program) {
 const std::array<MenuChoice, 6> kChoices = {{
     {" 1 ", " BEGIN CORVALINDETH DRILL ", restartForDrill},
     {" 2 ", " REVIEW MISSED VERSES/REFS ", retest},
-    {" 3 ", " PRINTOUT SELECTED MEMORY PAKs ", notYetAvailable},
+    {" 3 ", " PRINTOUT SELECTED MEMORY PAKs ", printout},
     {" 4 ", " EDIT or CREATE MEMORY PAKs ", notYetAvailable},
     {" 5 ", " INSTRUCTIONS ", instructions},
     {" 6 ", " EXIT PROGRAM ", exitProgram},

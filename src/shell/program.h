@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -10,6 +11,7 @@
 #include "drill/drill_state.h"
 #include "packs/pak_file.h"
 #include "packs/verse_store.h"
+#include "print/printer.h"
 
 namespace corvalin {
 
@@ -31,6 +33,7 @@ struct Program {
     PakFile packFile;      // the pack chosen for a drill or a printout
     std::string packName;  // as typed, code page 437
     DrillState drill;
+    std::unique_ptr<Printer> printer;
 
     std::mt19937 random;
     // The seconds (0-59) of the time of day; tests give a fixed value.

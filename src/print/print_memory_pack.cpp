@@ -1,0 +1,80 @@
+#include "print/print_memory_pack.h"
+
+#include <string>
+
+#include "packs/choose_pack.h"
+#include "print/printer.h"
+
+namespace corvalin {
+namespace {
+
+bool printerIsReady(Printer& printer) {
+    try {
+        return printer.isReady();
+    } catch (const Failure&) {
+        return false;  // whatever the reason, the printer cannot take the listing
+    }
+}
+
+ShellEntry showPrinterNotReady(Program& program) {
+    TextConsole& console = program.console;
+    console.moveCursor(23, 20);
+    console.setColour(14, 0);
+    console.writeLine("    Please Check Your Printer is ONLINE    ");
+    console.pause(PauseLength::Count18999);
+    console.setColour(14, 0);
+    return ShellEntry::ReadMainSelection;
+}
+
+void showPrinting(Program& program) {
+    TextConsole& console = program.console;
+    console.clearScreen();
+    console.moveCursor(13, 27);
+    console.setColour(14, 0);
+    console.writeLine("PRINTING " + program.packName + " - PLEASE STANDBY");
+}
+
+void printCard(Printer& printer, const VerseStore& store, int n) {
+    printer.writeLine(store.references[n]);
+    printer.writeLine("");
+    for (const std::string& field : store.verseLines[n]) printer.writeLine(shownLineText(field));
+    printer.writeLine("");
+    printer.writeLine("");
+}
+
+// The listing as one job: the empty line of the printer test, the header, the cards.
+void printListing(Program& program, Printer& printer) {
+    printer.beginJob(program.packName);
+    try {
+        printer.writeLine("");
+        for (int n = 1; n <= program.store.cardCount; ++n) {
+            if (n == 1) {
+                printer.writeLine(std::string(20, ' ') + " CORVALINDETH - " + program.packName);
+                showPrinting(program);
+                printer.writeLine("");
+                printer.writeLine("");
+            }
+            printCard(printer, program.store, n);
+            // Shows the screen and lets the exit key through; keys wait until the menu.
+            program.console.poll();
+        }
+        printer.endJob();
+    } catch (...) {
+        printer.cancelJob();  // nothing half-printed stays queued
+        throw;
+    }
+}
+
+}  // namespace
+
+ShellEntry printMemoryPack(Program& program) {
+    Printer& printer = *program.printer;
+    if (!printerIsReady(printer)) return showPrinterNotReady(program);
+    if (choosePack(program) == PackChoice::BackToMainMenu) return ShellEntry::ShowMainMenu;
+    printListing(program, printer);
+    discardProgramState(program);
+    initialiseProgram(program);
+    return ShellEntry::EnterMainMenu;
+}
+
+}  // namespace corvalin
