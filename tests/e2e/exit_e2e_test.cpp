@@ -89,6 +89,42 @@ TEST_P(EndSignal, EndsTheProgramWithTheTerminalRestored) {
     EXPECT_TRUE(terminalRestored());
 }
 
+TEST_P(EndSignal, CtrlCEndsTheProgramWithTheTerminalRestored) {
+    const auto& term = std::get<0>(GetParam());
+    start(term);
+    ASSERT_TRUE(reachMainMenu());
+
+    session().sendBytes("\x03");
+
+    const auto status = session().waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
+    EXPECT_TRUE(status->exited && status->code == 128 + SIGINT) << status->describe();
+    EXPECT_TRUE(terminalRestored());
+}
+
+// A crash gives the terminal back before the program dies of its signal.
+class CrashSignal : public ProgramTest, public testing::WithParamInterface<std::tuple<std::string, int>> {};
+
+TEST_P(CrashSignal, RestoresTheTerminalThenDiesOfTheSignal) {
+    const auto& [term, signal] = GetParam();
+    start(term);
+    ASSERT_TRUE(reachMainMenu());
+
+    session().sendSignal(signal);
+
+    const auto status = session().waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
+    EXPECT_EQ(status->signal, signal) << status->describe();
+    EXPECT_TRUE(terminalRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal,
+                         testing::Combine(allTerms(), testing::Values(SIGSEGV, SIGABRT)),
+                         [](const auto& info) {
+                             return testNameOf(std::get<0>(info.param)) + "_" +
+                                    sigabbrev_np(std::get<1>(info.param));
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, testing::Combine(allTerms(), testing::Values(SIGTERM, SIGHUP)),
                          [](const auto& info) {
                              return testNameOf(std::get<0>(info.param)) + "_" +
