@@ -3,6 +3,7 @@
 #include <array>
 
 #include "drill/retest.h"
+#include "editor/edit_menu.h"
 #include "print/print_memory_pack.h"
 #include "shell/frames.h"
 #include "shell/instructions_screen.h"
@@ -16,9 +17,6 @@ struct MenuChoice {
     const char* text;
     ShellEntry (*run)(Program&);
 };
-
-// Features that have not been built yet go straight back to the selection prompt.
-ShellEntry notYetAvailable(Program&) { return ShellEntry::ReadMainSelection; }
 
 ShellEntry retest(Program& program) {
     program.menuMode = MenuMode::Retest;
@@ -41,7 +39,7 @@ const std::array<MenuChoice, 6> kChoices = {{
     {" 1 ", " BEGIN CORVALINDETH DRILL ", restartForDrill},
     {" 2 ", " REVIEW MISSED VERSES/REFS ", retest},
     {" 3 ", " PRINTOUT SELECTED MEMORY PAKs ", printout},
-    {" 4 ", " EDIT or CREATE MEMORY PAKs ", notYetAvailable},
+    {" 4 ", " EDIT or CREATE MEMORY PAKs ", enterPackEditor},
     {" 5 ", " INSTRUCTIONS ", instructions},
     {" 6 ", " EXIT PROGRAM ", exitProgram},
 }};

@@ -1,0 +1,85 @@
+#include "editor/card_entry.h"
+
+#include "editor/editor_file.h"
+#include "editor/field_input.h"
+#include "editor/pack_listing.h"
+#include "shell/frames.h"
+
+namespace corvalin {
+namespace {
+
+// The loader takes a pack of more cards as damaged, so entry never writes another one.
+void showPackFull(Program& program, const std::string& name) {
+    TextConsole& console = program.console;
+    console.setColour(14, 0);
+    console.clearScreen();
+    drawFramedBox(console, 7, 73, 9, 15);
+    console.moveCursor(11, 10);
+    console.write("The pack " + name + " holds " + std::to_string(ScriptureCard::maxCards) +
+                  " Scripture Cards,");
+    console.moveCursor(12, 10);
+    console.write("as many as a memory pack can hold.");
+    console.moveCursor(13, 10);
+    console.write("No more cards can be added to it.");
+    waitAnyKey(program);
+}
+
+void showCardScreen(TextConsole& console, const EditorFile& pack, std::int16_t number) {
+    console.clearScreen();
+    console.write(pack.name);
+    console.write(" - Scripture Card #");
+    console.writeNumberLine(number);
+    console.writeLine();
+}
+
+void typeCard(TextConsole& console, CardFields& fields) {
+    for (int n = 1; n <= static_cast<int>(cardFieldCount); ++n) {
+        console.write("LINE");
+        console.writeNumber(static_cast<std::int16_t>(n));
+        fields[n - 1] = enterCardField(console, n);
+        console.writeLine();
+    }
+}
+
+// Lets the user correct fields until everything is right.
+void confirmCard(TextConsole& console, CardFields& fields) {
+    for (;;) {
+        console.writeLine();
+        console.write("Is everything correct ? ");
+        if (askYesNo(console) == 'Y') return;
+        console.writeLine();
+        correctCardField(console, fields);
+    }
+}
+
+}  // namespace
+
+void enterCards(Program& program) {
+    TextConsole& console = program.console;
+    console.clearScreen();
+    console.setColour(14, 0);
+    listPackFiles(console, FailingOperation::ListPacksForCardEntry, Continuation::CardEntryNamePrompt);
+    console.writeLine();
+    console.write("Name of Corvalindeth Packet to Edit: ");
+    EditorFile pack = openPackForEditing(console);
+
+    CardFields fields;
+    auto number = static_cast<std::int16_t>(pack.cardCount + 1);
+    while (number <= ScriptureCard::maxCards) {
+        showCardScreen(console, pack, number);
+        typeCard(console, fields);
+        confirmCard(console, fields);
+        writeCard(pack, number, fields);
+        if (number == ScriptureCard::maxCards) break;
+        console.writeLine();
+        console.write("Any more verses ");
+        if (askYesNo(console) == 'N') {
+            console.beep();
+            return;
+        }
+        ++number;
+    }
+    showPackFull(program, pack.name);
+}
+
+}  // namespace corvalin

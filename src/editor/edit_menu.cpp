@@ -1,0 +1,91 @@
+#include "editor/edit_menu.h"
+
+#include <array>
+
+#include "editor/card_browser.h"
+#include "editor/card_entry.h"
+#include "editor/pack_catalogue.h"
+#include "shell/error_recovery.h"
+#include "shell/frames.h"
+
+namespace corvalin {
+namespace {
+
+struct EditChoice {
+    const char* number;
+    const char* text;
+};
+
+const std::array<EditChoice, 4> kChoices = {{
+    {" 1 ", " Memory Packs (PAKs) On Disk "},
+    {" 2 ", " ADD TO or CREATE NEW Bible PAKs"},
+    {" 3 ", " REVIEW and EDIT Exisiting PAKs"},
+    {" 4 ", " RETURN To Main Program"},
+}};
+
+// The key filter lets through two digits more than the menu shows; they only redraw it.
+constexpr int highestChoice = 6;
+constexpr int returnToMainProgram = 4;
+
+void showEditMenu(TextConsole& console) {
+    console.clearScreen();
+    console.moveCursor(6, 28);
+    console.setColour(14, 0);
+    console.writeLine("    E D I T   M E N U    ");
+    console.setColour(14, 0);
+    drawFramedBox(console, 27, 53, 5, 7);
+    int row = 9;
+    for (const EditChoice& choice : kChoices) {
+        console.moveCursor(row, 23);
+        console.setColour(14, 0);
+        console.write(choice.number);
+        console.setColour(14, 0);
+        console.write(choice.text);
+        row += 2;
+    }
+    console.setColour(14, 0);
+    drawFramedBox(console, 4, 76, 3, 17);
+    console.setColour(14, 0);
+}
+
+int readEditChoice(TextConsole& console) {
+    for (;;) {
+        const Key key = console.awaitKey();
+        if (key.code() >= '1' && key.code() <= '0' + highestChoice) return key.digitValue();
+    }
+}
+
+// Runs choice 1, 2 or 3. A pack name that cannot be a file ends it here, and the menu is
+// drawn again.
+void runFeature(Program& program, int choice) {
+    try {
+        switch (choice) {
+        case 1: showPackCatalogue(program.console); break;
+        case 2: enterCards(program); break;
+        case 3: browseCards(program.console); break;
+        }
+    } catch (const Failure& failure) {
+        if (continuationFor(failure) != Continuation::EditMenu) throw;
+    }
+}
+
+}  // namespace
+
+ShellEntry enterPackEditor(Program& program) {
+    discardProgramState(program);
+    for (;;) {
+        showEditMenu(program.console);
+        const int choice = readEditChoice(program.console);
+        if (choice == returnToMainProgram) {
+            initialiseProgram(program);
+            return ShellEntry::EnterMainMenu;
+        }
+        if (choice > returnToMainProgram) {
+            program.console.awaitKey();  // any key, not taken as a choice
+            continue;
+        }
+        runFeature(program, choice);
+    }
+}
+
+}  // namespace corvalin

@@ -1,0 +1,74 @@
+#include "editor/field_input.h"
+
+#include "packs/scripture_card.h"
+
+namespace corvalin {
+namespace {
+
+// A verse line warns at its 60th place and at each of its last five.
+bool warnsAt(int position) { return position == 60 || position > 65; }
+
+bool isPrintable(const Key& key) { return !key.isExtended() && key.code() >= 32; }
+
+}  // namespace
+
+KeyPress waitKey(TextConsole& console) {
+    const Key key = console.awaitKey();
+    return {key, static_cast<std::int16_t>(key.digitValue())};
+}
+
+char askYesNo(TextConsole& console) {
+    for (;;) {
+        console.write(" (Y/N)?");
+        const int row = console.cursorRow();
+        const int column = console.cursorColumn();
+        console.writeSpaces(Screen::columns - column);
+        const Key key = waitKey(console).key;
+        const char typed = static_cast<char>(key.code());
+        if (key.isExtended() || (typed != 'Y' && typed != 'N' && typed != 'y' && typed != 'n')) {
+            console.moveCursor(row, column - 7);
+            continue;
+        }
+        console.moveCursor(row, column);
+        console.write(std::string(1, typed));
+        return key.code() > 100 ? static_cast<char>(typed - 32) : typed;
+    }
+}
+
+std::string inputField(TextConsole& console, int length) {
+    std::string text;
+    if (length <= 0) return text;
+    const int row = console.cursorRow();
+    const int start = console.cursorColumn();
+    console.write(std::string(static_cast<std::size_t>(length), '.'));
+    console.moveCursor(row, start);
+
+    // The cursor shows where the next character goes, as it does for the console's own line input.
+    const bool wasVisible = console.screen().cursorVisible();
+    console.setCursorVisible(true);
+    for (int position = 1; position <= length;) {
+        const Key key = waitKey(console).key;
+        if (warnsAt(position)) console.beep();
+        if (key == Key::character(ScriptureCard::lineSeparator)) {
+            // The separator would split the record at the wrong place when it is read back.
+            console.beep();
+        } else if (isPrintable(key)) {
+            text += static_cast<char>(key.code());
+            console.write(text.substr(text.size() - 1));
+            ++position;
+        } else if (key == keys::enter) {
+            console.writeSpaces(length - position + 1);
+            break;
+        } else if ((key == keys::backspace || key == keys::left) && position > 1) {
+            console.moveCursorToColumn(console.cursorColumn() - 1);
+            console.write(".");
+            console.moveCursorToColumn(console.cursorColumn() - 1);
+            text.pop_back();
+            --position;
+        }
+    }
+    console.setCursorVisible(wasVisible);
+    return text;
+}
+
+}  // namespace corvalin

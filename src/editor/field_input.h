@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/key.h"
+#include "console/text_console.h"
+
+namespace corvalin {
+
+// The pack editor's keyboard input. Each operation works at the cursor and keeps no state.
+
+struct KeyPress {
+    Key key;
+    std::int16_t digitValue;  // 0 to 9 for the digit keys, 0 for every other key
+};
+
+// Waits for one key; nothing is written and the cursor stays where it is.
+KeyPress waitKey(TextConsole& console);
+
+// " (Y/N)?" at the cursor, then waits for Y, N, y or n and shows it as typed. Returns 'Y' or 'N'.
+char askYesNo(TextConsole& console);
+
+// A field of `length` dots from the cursor, typed over from the left and corrected with
+// Backspace or Left arrow. Ends with Enter (the dots left are blanked) or when the last
+// place is filled. Returns the characters typed, without padding.
+std::string inputField(TextConsole& console, int length);
+
+}  // namespace corvalin
