@@ -110,6 +110,8 @@ void loadPack(Program& program) {
         console.moveCursor(14, 39);
         console.writeNumberLine(static_cast<std::int16_t>(n));
         console.setColour(14, 0);
+        // The console shows the screen only when it waits; a load waits for nothing.
+        console.poll();
     }
     program.store.cardCount = static_cast<std::int16_t>(count);
 }
