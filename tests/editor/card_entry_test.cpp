@@ -40,7 +40,7 @@ TEST_F(CardEntry, ConfirmedCardIsWrittenAndNoMoreVersesBeepsBackToTheMenu) {
     terminal.type("2JOHN.PAK").press(keys::enter);
     std::array<std::string, 6> typed = kJohnLines;
     typed[4] = "but have \\everlasting life.";  // the separator is refused with a beep
-    typeCard("John 3:16", typed);
+    terminal.type(cardKeys("John 3:16", typed));
     const std::size_t question = terminal.keysLeft();
     terminal.type("yn");
     EXPECT_FALSE(runEditor().has_value());
@@ -65,10 +65,10 @@ TEST_F(CardEntry, ExistingPackOfTwelveCardsIsContinuedFromCardThirteen) {
     writeFile("JOHN.PAK", samplePack(12));
     terminal.type("2JOHN.PAK").press(keys::enter);
     const std::size_t firstCard = terminal.keysLeft();
-    typeCard("John 3:16", kJohnLines);
+    terminal.type(cardKeys("John 3:16", kJohnLines));
     terminal.type("yy");
     const std::size_t secondCard = terminal.keysLeft();
-    typeCard("John 3:17", kNextLines);
+    terminal.type(cardKeys("John 3:17", kNextLines));
     terminal.type("Yn");
     EXPECT_FALSE(runEditor().has_value());
 
@@ -85,7 +85,7 @@ TEST_F(CardEntry, FieldsFilledToTheirWidthEndWithoutEnter) {
     std::array<std::string, 6> lines;
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = std::string(70, static_cast<char>('a' + i));
     terminal.type("2FULL.PAK").press(keys::enter);
-    typeCard(reference, lines);
+    terminal.type(cardKeys(reference, lines));
     terminal.type("yn");
     EXPECT_FALSE(runEditor().has_value());
     const std::string record = fileBytes("FULL.PAK");
@@ -96,7 +96,7 @@ TEST_F(CardEntry, FieldsFilledToTheirWidthEndWithoutEnter) {
 
 TEST_F(CardEntry, LineNumberCorrectionRetypesOneFieldOnTheRowsBelow) {
     terminal.type("2JOHN.PAK").press(keys::enter);
-    typeCard("John 3:61", kJohnLines);
+    terminal.type(cardKeys("John 3:61", kJohnLines));
     terminal.type("n");
     const std::size_t firstLineNumber = terminal.keysLeft();
     terminal.type("089a").press(keys::up).type("1");
@@ -137,7 +137,7 @@ TEST_F(CardEntry, LineNumberCorrectionRetypesOneFieldOnTheRowsBelow) {
 TEST_F(CardEntry, UnconfirmedCardIsNeverWritten) {
     writeFile("JOHN.PAK", samplePack(3));
     terminal.type("2JOHN.PAK").press(keys::enter);
-    typeCard("John 3:16", kJohnLines);
+    terminal.type(cardKeys("John 3:16", kJohnLines));
     terminal.press(keys::f1);
     EXPECT_THROW(runEditor(), ExitRequested);
     EXPECT_EQ(fileBytes("JOHN.PAK"), samplePack(3));
@@ -159,7 +159,7 @@ TEST_F(CardEntry, PackThatFillsUpStopsAfterItsHundredAndTwentiethCard) {
     writeFile("ALMOST.PAK", samplePack(119));
     terminal.type("2ALMOST.PAK").press(keys::enter);
     const std::size_t card = terminal.keysLeft();
-    typeCard("Jude 1:25", {"To the only wise God our Saviour,", "", "", "", "", "Amen."});
+    terminal.type(cardKeys("Jude 1:25", {"To the only wise God our Saviour,", "", "", "", "", "Amen."}));
     terminal.type("yx");
     EXPECT_FALSE(runEditor().has_value());
     EXPECT_TRUE(showsAt(atKey(card), 1, 1, "ALMOST.PAK - Scripture Card # 120 "));
@@ -174,7 +174,7 @@ TEST_F(CardEntry, PackThatFillsUpStopsAfterItsHundredAndTwentiethCard) {
 TEST_F(CardEntry, NameIsUsedExactlyAsTyped) {
     writeFile("JOHN.PAK", samplePack(1));
     terminal.type("2john").press(keys::enter);
-    typeCard("John 1:1", {"In the beginning was the Word,", "", "", "", "", ""});
+    terminal.type(cardKeys("John 1:1", {"In the beginning was the Word,", "", "", "", "", ""}));
     terminal.type("yn");
     EXPECT_FALSE(runEditor().has_value());
     EXPECT_EQ(fileBytes("john"),

@@ -42,15 +42,6 @@ int EditorTest::bells() const {
     return count;
 }
 
-void EditorTest::typeCard(const std::string& reference, const std::array<std::string, 6>& lines) {
-    const auto typeField = [this](const std::string& text, std::size_t width) {
-        terminal.type(text);
-        if (text.size() < width) terminal.press(keys::enter);
-    };
-    typeField(reference, 15);
-    for (const std::string& line : lines) typeField(line, 70);
-}
-
 void EditorTest::writeFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(folder / name, std::ios::binary) << bytes;
 }
@@ -61,29 +52,6 @@ std::string EditorTest::fileBytes(const std::string& name) const {
 }
 
 bool EditorTest::exists(const std::string& name) const { return fs::exists(folder / name); }
-
-std::string cardRecord(const std::string& reference, const std::array<std::string, 6>& lines) {
-    std::string record = reference;
-    record.resize(15, ' ');
-    for (const std::string& line : lines) {
-        std::string field = "\\" + line;
-        field.resize(71, ' ');
-        record += field;
-    }
-    return record;
-}
-
-std::string sampleRecord(int n) {
-    const std::string number = std::to_string(n);
-    return cardRecord("Psalm " + number + ":1", {"first line of card " + number, "second", "", "", "fifth",
-                                                 "last line of card " + number});
-}
-
-std::string samplePack(int count) {
-    std::string pack;
-    for (int n = 1; n <= count; ++n) pack += sampleRecord(n);
-    return pack;
-}
 
 bool showsAt(const Screen& screen, int row, int column, std::string_view text) {
     return testing::textAt(screen, row, column, static_cast<int>(text.size())) == text;

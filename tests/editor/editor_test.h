@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card_records.h"
 #include "shell/program.h"
 #include "support/scripted_terminal.h"
 
@@ -27,8 +28,6 @@ protected:
     // The screen as it was shown when scripted key n (from 0) was read.
     const Screen& atKey(std::size_t n) const { return terminal.screensAtKeys().at(n); }
     int bells() const;
-    // Types the seven fields of a card, each ended with Enter unless it fills its width.
-    void typeCard(const std::string& reference, const std::array<std::string, 6>& lines);
 
     void writeFile(const std::string& name, const std::string& bytes) const;
     std::string fileBytes(const std::string& name) const;
@@ -42,13 +41,6 @@ protected:
 private:
     std::filesystem::path previousFolder_;
 };
-
-// A record as the editor writes it: the reference and the six lines, each padded to its width.
-std::string cardRecord(const std::string& reference, const std::array<std::string, 6>& lines);
-// Card n of a made-up pack, different for every n.
-std::string sampleRecord(int n);
-// A pack of `count` sample cards.
-std::string samplePack(int count);
 
 // The text stands at row, column.
 bool showsAt(const Screen& screen, int row, int column, std::string_view text);

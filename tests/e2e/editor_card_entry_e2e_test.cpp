@@ -1,0 +1,63 @@
+#include "editor_e2e_fixture.h"
+
+namespace corvalin {
+namespace {
+
+using EditorCardEntry = EditorProgramTest;
+
+const std::array<std::string, 6> kLines = {
+    "For God so loved the world, that he gave his only begotten Son, that",
+    "whosoever believeth in him should not perish,",
+    "but have everlasting life.",
+    "",
+    "",
+    "",
+};
+
+TEST_F(EditorCardEntry, NewPackHoldsExactlyTheConfirmedCard) {
+    ASSERT_TRUE(reachEditMenu());
+    ASSERT_TRUE(namePack('2', "JOHN.PAK"));
+    ASSERT_TRUE(shows(1, 1, "JOHN.PAK - Scripture Card # 1 "));
+    ASSERT_TRUE(shows(3, 1, "LINE 1 Reference : ..............."));
+    EXPECT_TRUE(isBrightYellowOnBlack(session().style(3, 1), "xterm-256color"));
+    EXPECT_TRUE(exists("JOHN.PAK"));
+
+    session().type(cardKeys("John 3:16", kLines));
+    ASSERT_TRUE(shows(11, 1, "Is everything correct ?  (Y/N)?"));
+    EXPECT_TRUE(shows(4, 1, "LINE 2 : " + kLines[0]));
+    EXPECT_EQ(session().bellCount(), 5) << "the first verse line warns at its 60th place and from its 66th";
+    session().type("y");
+    ASSERT_TRUE(shows(12, 1, "Any more verses  (Y/N)?"));
+    EXPECT_EQ(fileBytes("JOHN.PAK"), cardRecord("John 3:16", kLines)) << "on disk before the next question";
+
+    session().type("n");
+    ASSERT_TRUE(showsEditMenu());
+    EXPECT_TRUE(session().waitFor([&] { return session().bellCount() == 6; })) << "a beep on leaving";
+    session().type("4");
+    ASSERT_TRUE(showsMainMenu());
+    session().type("6");
+    ASSERT_TRUE(session().waitForExit().has_value());
+    EXPECT_EQ(fileBytes("JOHN.PAK"), cardRecord("John 3:16", kLines));
+}
+
+TEST_F(EditorCardEntry, PackOfTwelveCardsIsContinuedAtCardThirteen) {
+    writePack("JOHN.PAK", samplePack(12));
+    ASSERT_TRUE(reachEditMenu());
+    ASSERT_TRUE(namePack('2', "JOHN.PAK"));
+    ASSERT_TRUE(shows(1, 1, "JOHN.PAK - Scripture Card # 13 "));
+    session().type(cardKeys("John 3:16", kLines) + "n1John 3:16 KJV\r");
+    ASSERT_TRUE(shows(13, 1, "Reference : John 3:16 KJV "));
+    session().type("yy");
+    ASSERT_TRUE(shows(1, 1, "JOHN.PAK - Scripture Card # 14 "));
+    session().type(cardKeys("Psalm 119:11", {"Thy word have I hid in mine heart,", "", "", "", "",
+                                             "that I might not sin against thee."}));
+    session().type("yn");
+    ASSERT_TRUE(showsEditMenu());
+    EXPECT_EQ(fileBytes("JOHN.PAK"),
+              samplePack(12) + cardRecord("John 3:16 KJV", kLines) +
+                  cardRecord("Psalm 119:11", {"Thy word have I hid in mine heart,", "", "", "", "",
+                                              "that I might not sin against thee."}));
+}
+
+}  // namespace
+}  // namespace corvalin
