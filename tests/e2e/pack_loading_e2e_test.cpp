@@ -31,6 +31,26 @@ std::string packOfCards(int cards) {
     return bytes;
 }
 
+// What the bytes sent to the terminal print, without their escape sequences (whose numbers
+// would pass for printed digits).
+std::string printedText(std::string_view bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] != '\x1b') {
+            text += bytes[at];
+            continue;
+        }
+        if (++at >= bytes.size()) break;
+        if (bytes[at] == '[') {  // a control sequence ends with a byte from @ to ~
+            while (++at < bytes.size() && (bytes[at] < '@' || bytes[at] > '~')) {
+            }
+        } else if (bytes[at] == '(' || bytes[at] == ')') {
+            ++at;  // a character set's name
+        }
+    }
+    return text;
+}
+
 class PackLoading : public ProgramTest {
 protected:
     void writePack(const std::string& name, int cards) const {
@@ -82,9 +102,9 @@ TEST_F(PackLoading, ChosenPackIsLoadedWithItsProgressThenTheDirectionMenu) {
     ASSERT_TRUE(shows(10, 29, " 1 - REFERENCE to VERSE"));
     EXPECT_TRUE(shows(12, 29, " 2 - VERSE to REFERENCE"));
     // The notice and the card numbers went out to the terminal, in that order, before the menu.
-    const std::string sent(session().sinceMark());
+    const std::string sent = printedText(session().sinceMark());
     std::size_t at = sent.find("Loading Corvalindeth Pack");
-    ASSERT_NE(at, std::string::npos) << escapeBytes(sent);
+    ASSERT_NE(at, std::string::npos) << escapeBytes(session().sinceMark());
     for (char digit : {'1', '2', '3'}) {
         at = sent.find(digit, at);
         ASSERT_NE(at, std::string::npos) << "card " << digit << " not shown: " << escapeBytes(sent);
