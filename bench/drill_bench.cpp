@@ -1,0 +1,113 @@
+// The drill's work from the grade key of the last but one card to the last card's question
+// waiting for its key, for a 120-card pack and a 3-card pack in one run. The wait before a
+// question must not grow with the pack.
+//
+// The program runs on the scripted terminal, which passes pauses at once. That is right here:
+// the short pause after each draw waits in the kernel without using the CPU, so what is left
+// to measure is the CPU time of grading, drawing the next card and drawing its question.
+
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drill/direction_menu.h"
+#include "support/scripted_terminal.h"
+
+namespace corvalin {
+namespace {
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Reads the CPU clock when it hands out a chosen key, and again at the next wait without a
+// time limit: the program waiting for the person.
+class TimingTerminal : public testing::ScriptedTerminal {
+public:
+    explicit TimingTerminal(std::size_t clockedKey) : clockedKey_(clockedKey) {}
+
+    std::optional<Key> waitForKey(std::optional<std::chrono::milliseconds> timeout) override {
+        if (!timeout && keysHandedOut_ == clockedKey_ && !stoppedAt_) stoppedAt_ = threadCpuMilliseconds();
+        std::optional<Key> key = ScriptedTerminal::waitForKey(timeout);
+        if (key && ++keysHandedOut_ == clockedKey_) startedAt_ = threadCpuMilliseconds();
+        return key;
+    }
+
+    double elapsedMilliseconds() const { return *stoppedAt_ - startedAt_; }
+
+private:
+    std::size_t clockedKey_;
+    std::size_t keysHandedOut_ = 0;
+    double startedAt_ = 0;
+    std::optional<double> stoppedAt_;
+};
+
+// One drill of a loaded pack of `cards` cards in REFERENCE to VERSE, every card graded 1.
+double lastQuestionMilliseconds(int cards, unsigned seed) {
+    // Keys: the direction, then a key for each question and a grade for each card.
+    TimingTerminal terminal(1 + 2 * (cards - 1));
+    TextConsole console(terminal);
+    Program program(console);
+    program.random.seed(seed);
+    program.packName = "BENCH.PAK";
+    for (int n = 1; n <= cards; ++n) {
+        std::array<std::string, ScriptureCard::lineCount> lines;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            lines[line] = "verse " + std::to_string(n) + ", line " + std::to_string(line + 1);
+        }
+        program.store.storeCard(n, ScriptureCard::fromTexts("Psalm 119:" + std::to_string(n), lines));
+    }
+    program.store.cardCount = static_cast<std::int16_t>(cards);
+    terminal.type("1");
+    for (int n = 1; n <= cards; ++n) terminal.type(" 1");
+    try {
+        startDrill(program);
+    } catch (const testing::ScriptExhausted&) {
+        // The end screen waits for a key the script does not hold.
+    }
+    return terminal.elapsedMilliseconds();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int run() {
+    constexpr int runs = 301;
+    std::vector<double> small;
+    std::vector<double> large;
+    for (int run = 0; run < runs; ++run) {  // interleaved, so that both meet the same machine
+        small.push_back(lastQuestionMilliseconds(3, run));
+        large.push_back(lastQuestionMilliseconds(120, run));
+    }
+    const double smallMedian = median(small);
+    const double largeMedian = median(large);
+    const double ratio = largeMedian / smallMedian;
+    const bool smallMet = smallMedian < 5.0;
+    const bool largeMet = largeMedian < 5.0;
+    const bool ratioMet = ratio < 1.5;
+
+    std::printf("corvalin drill: grade key to the last card's question, CPU time, median of %d runs\n", runs);
+    std::printf("(scripted terminal: the pause after the draw waits without CPU and is left out)\n");
+    std::printf("%-34s %-12s %-12s %s\n", "measure", "value", "goal", "");
+    std::printf("%-34s %8.4f ms  %-12s %s\n", "3-card pack", smallMedian, "under 5 ms",
+                smallMet ? "met" : "MISSED");
+    std::printf("%-34s %8.4f ms  %-12s %s\n", "120-card pack", largeMedian, "under 5 ms",
+                largeMet ? "met" : "MISSED");
+    std::printf("%-34s %8.3f     %-12s %s\n", "ratio 120-card to 3-card", ratio, "under 1.5",
+                ratioMet ? "met" : "MISSED");
+    return smallMet && largeMet && ratioMet ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace corvalin
+
+int main() { return corvalin::run(); }
