@@ -49,6 +49,7 @@ PtySession& ProgramTest::start(const Start& how) {
     options.rows = how.rows;
     options.locale = how.locale;
     options.workingDirectory = workingDirectory_;
+    options.extraEnvironment = how.environment;
     session_ = std::make_unique<PtySession>(options);
     return *session_;
 }

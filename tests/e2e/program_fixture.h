@@ -42,6 +42,8 @@ protected:
         int rows = 24;
         std::string locale = "C.UTF-8";
         std::vector<std::string> arguments = {};
+        // Settings for the program on top of the harness's small environment.
+        std::vector<std::pair<std::string, std::string>> environment = {};
     };
     PtySession& start(const Start& how);
     PtySession& start(std::string term) { return start(Start{.term = std::move(term)}); }
