@@ -9,6 +9,26 @@
 #include "shell/run_program.h"
 
 namespace corvalin::testing {
+namespace {
+
+// The working folder while it lives, whichever way the scope is left.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+}  // namespace
 
 std::vector<TestCard> numberedCards(int count) {
     std::vector<TestCard> cards;
@@ -32,13 +52,10 @@ PackFolder::PackFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvalin-drill-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     folder_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
 }
 
 PackFolder::~PackFolder() {
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(folder_, ignored);
 }
 
@@ -93,6 +110,7 @@ DrillRun& DrillRun::gradeBy(std::function<std::optional<char>(int card)> grader)
 }
 
 void DrillRun::run() {
+    const WorkingFolder inPackFolder(folder.path());
     try {
         runProgram(program);
         ended = true;

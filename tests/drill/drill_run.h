@@ -32,7 +32,7 @@ std::vector<TestCard> numberedCards(int count);
 // John 3:16 as it stands in the King James Version.
 TestCard john316();
 
-// A fresh folder that is the working folder while it lives.
+// A fresh folder for the packs of one run, removed with it.
 class PackFolder {
 public:
     PackFolder();
@@ -40,11 +40,11 @@ public:
     PackFolder(const PackFolder&) = delete;
     PackFolder& operator=(const PackFolder&) = delete;
 
+    const std::filesystem::path& path() const { return folder_; }
     void writePack(const std::string& name, const std::vector<TestCard>& cards) const;
 
 private:
     std::filesystem::path folder_;
-    std::filesystem::path previous_;
 };
 
 // The scripted terminal, which also keeps every screen it was asked to show, and lets a test
@@ -84,7 +84,8 @@ struct DrillRun {
     // nothing, the script goes on.
     DrillRun& gradeBy(std::function<std::optional<char>(int card)> grader);
 
-    // Runs the program until it ends or waits for a key the script does not hold.
+    // Runs the program in the pack folder until it ends or waits for a key the script does not
+    // hold; then the working folder is the one before.
     void run();
 
     // The screen at the n-th scripted key after the direction key (0: the first question).

@@ -180,8 +180,8 @@ TEST(Retest, ListsEveryMissedCardOfAFullPack) {
 
 TEST(Retest, OfACardFromAPartialLastRecordComesToItsEnd) {
     DrillRun run(numberedCards(2));
-    // The last record ends in its fifth line field: the loader completes it with blanks.
-    std::filesystem::resize_file(std::string(testing::kPackName), ScriptureCard::recordLength + 300);
+    // The last record stops right after the separator of its fifth line; the loader completes it.
+    std::filesystem::resize_file(run.folder.path() / testing::kPackName, ScriptureCard::recordLength + 300);
     run.cards[1].lines[4] = run.cards[1].lines[5] = "";
     run.gradeBy([&](int) { return run.program.menuMode == MenuMode::Retest ? '1' : '2'; });
     run.startDrill('2').type("   ").type("22").type("   ");
