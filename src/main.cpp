@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "commands/commands.h"
 #include "console/failure.h"
 #include "console/ncurses_terminal.h"
 #include "console/text_console.h"
@@ -20,6 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: corvalin [--help | --version]\n"
+    "       corvalin COMMAND ARGUMENTS...\n"
     "\n"
     "corvalin helps you memorise Bible verses. It works on memory packs (*.PAK files of\n"
     "Scripture Cards) in the current folder: it drills the cards of a pack in random\n"
@@ -37,7 +42,9 @@ constexpr const char* kUsage =
     "  CORVALIN_PRINTER=PATH  print to this device or file (appended) instead of\n"
     "                         the default printer of the printing system (CUPS,\n"
     "                         chosen as for lp: LPDEST, PRINTER, lpoptions)\n"
-    "  ESCDELAY=MS            how long to wait after Esc for the rest of a key (25)\n";
+    "  ESCDELAY=MS            how long to wait after Esc for the rest of a key (25)\n"
+    "\n"
+    "Commands (corvalin COMMAND --help tells more):\n";
 
 unsigned secondsOfDay() {
     std::time_t now = std::time(nullptr);
@@ -89,13 +96,20 @@ int runInteractive() {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     // Failed writes must come back as errors the program can report, not as signals.
-    std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    // A command whose output goes into a pipe that closes simply ends, as other tools do.
+    if (const corvalin::Command* command = argc > 1 ? corvalin::findCommand(argv[1]) : nullptr) {
+        const std::vector<std::string> words(argv + 2, argv + argc);
+        corvalin::CommandStreams streams{std::cin, std::cout, std::cerr};
+        return corvalin::runCommand(*command, words, streams);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
 
     if (argc == 1) return runInteractive();
     const std::string_view argument = argv[1];
     if (argc == 2 && (argument == "--help" || argument == "-h")) {
         std::fputs(kUsage, stdout);
+        std::fputs(corvalin::commandOverview().c_str(), stdout);
         return 0;
     }
     if (argc == 2 && argument == "--version") {

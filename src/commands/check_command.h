@@ -1,0 +1,10 @@
+#pragma once
+
+#include "commands/command.h"
+
+namespace corvalin {
+
+// corvalin check PACK...: each pack's card count and every problem found in it.
+extern const Command checkCommand;
+
+}  // namespace corvalin

@@ -1,0 +1,57 @@
+#include "commands/commands.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+#include "commands/check_command.h"
+#include "commands/export_command.h"
+#include "commands/import_command.h"
+
+namespace corvalin {
+namespace {
+
+constexpr std::array<const Command*, 3> kCommands = {&exportCommand, &importCommand, &checkCommand};
+
+std::string usageLine(const Command& command) {
+    return "Usage: corvalin " + std::string(command.name) + " " + std::string(command.synopsis) + "\n";
+}
+
+}  // namespace
+
+const Command* findCommand(std::string_view name) {
+    const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+                                    [&](const Command* command) { return command->name == name; });
+    return found == kCommands.end() ? nullptr : *found;
+}
+
+std::string commandOverview() {
+    std::string text;
+    for (const Command* command : kCommands) {
+        std::string name(command->name);
+        name.resize(8, ' ');
+        text += "  " + name + std::string(command->summary) + "\n";
+    }
+    return text;
+}
+
+int runCommand(const Command& command, std::span<const std::string> words, CommandStreams& streams) {
+    const std::string name(command.name);
+    try {
+        const CommandArguments arguments = parseCommandArguments(words, command.options);
+        if (arguments.help) {
+            streams.out << usageLine(command) << "\n" << command.details << std::flush;
+            return 0;
+        }
+        return command.run(arguments, streams);
+    } catch (const UsageError& error) {
+        streams.err << "corvalin " << name << ": " << error.what() << "\n"
+                    << usageLine(command) << "Try 'corvalin " << name << " --help'.\n";
+        return 2;
+    } catch (const CommandError& error) {
+        streams.err << "corvalin: " << error.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace corvalin

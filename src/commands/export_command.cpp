@@ -1,0 +1,50 @@
+#include "commands/export_command.h"
+
+#include <array>
+#include <ostream>
+
+#include "commands/command_files.h"
+#include "commands/pack_records.h"
+#include "commands/pack_text.h"
+
+namespace corvalin {
+namespace {
+
+constexpr std::array<OptionSpec, 1> kOptions = {{{"--format", true}}};
+
+int runExport(const CommandArguments& arguments, CommandStreams& streams) {
+    if (arguments.operands.size() != 1) throw UsageError("needs one PACK");
+    const auto format = arguments.options.find("--format");
+    const std::string formatName = format == arguments.options.end() ? "text" : format->second;
+    if (formatName != "text" && formatName != "tsv") {
+        throw UsageError("unknown format '" + formatName + "' (text or tsv)");
+    }
+    std::vector<ScriptureCard> cards;
+    for (const std::string& record : packRecords(readFileBytes(arguments.operands[0]))) {
+        cards.push_back(ScriptureCard::fromRecord(record));
+    }
+    streams.out << (formatName == "tsv" ? packToTsv(cards) : packToText(cards)) << std::flush;
+    if (!streams.out) throw CommandError("standard output: the text could not be written");
+    return 0;
+}
+
+}  // namespace
+
+const Command exportCommand = {
+    .name = "export",
+    .synopsis = "PACK [--format text|tsv]",
+    .summary = "write a pack as UTF-8 text on standard output",
+    .details =
+        "Writes the cards of PACK to standard output as UTF-8 text.\n"
+        "\n"
+        "  --format text  (the default) each card is its reference on one line and its\n"
+        "                 verse lines below, with a blank line between cards; a line\n"
+        "                 that is empty inside a card is written \".\". This is the form\n"
+        "                 that 'corvalin import' reads back into the very same pack.\n"
+        "  --format tsv   one line per card: the reference, a tab, and the verse lines\n"
+        "                 joined by blanks, for flashcard programs.\n",
+    .options = kOptions,
+    .run = runExport,
+};
+
+}  // namespace corvalin

@@ -1,0 +1,71 @@
+#include "commands/import_command.h"
+
+#include <array>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+#include "commands/command_files.h"
+#include "commands/pack_text.h"
+
+namespace corvalin {
+namespace {
+
+constexpr std::array<OptionSpec, 1> kOptions = {{{"--force"}}};
+constexpr std::string_view kStandardInput = "-";
+
+int runImport(const CommandArguments& arguments, CommandStreams& streams) {
+    if (arguments.operands.size() != 2) throw UsageError("needs TEXT and PACK");
+    const std::string& textName = arguments.operands[0];
+    const std::string& packName = arguments.operands[1];
+    const bool force = arguments.has("--force");
+    // Before anything is read, so that a refusal costs nothing.
+    if (!force && nameExists(packName))
+        throw CommandError(packName + ": exists already; --force replaces it");
+
+    std::string text;
+    if (textName == kStandardInput) {
+        text.assign(std::istreambuf_iterator<char>(streams.in), std::istreambuf_iterator<char>());
+        if (streams.in.bad()) throw CommandError("<stdin>: the text could not be read");
+    } else {
+        text = readFileBytes(textName);
+    }
+    const PackFromText pack = packFromText(text);
+    if (!pack.problems.empty()) {
+        const std::string source = textName == kStandardInput ? "<stdin>" : textName;
+        for (const TextProblem& problem : pack.problems) {
+            streams.err << "corvalin: " << source;
+            if (problem.line > 0) streams.err << ':' << problem.line;
+            streams.err << ": " << problem.message << '\n';
+        }
+        return 1;
+    }
+    std::string bytes;
+    for (const ScriptureCard& card : pack.cards) bytes += card.toRecord();
+    writeFileAtomically(packName, bytes, force ? Overwrite::Replace : Overwrite::Refuse);
+    return 0;
+}
+
+}  // namespace
+
+const Command importCommand = {
+    .name = "import",
+    .synopsis = "TEXT PACK [--force]",
+    .summary = "make a pack from text in the form that export writes",
+    .details =
+        "Reads TEXT (a file, or - for standard input), UTF-8 in the form that\n"
+        "'corvalin export' writes, and writes the pack PACK.\n"
+        "\n"
+        "Each card is a reference line and its verse lines; blank lines separate cards.\n"
+        "A verse line longer than 70 characters is wrapped at blanks; a card holds six\n"
+        "lines. Curly quotes, dashes and other punctuation that code page 437 lacks are\n"
+        "written in their nearest plain form. Refused, with the line number: a reference\n"
+        "over 15 characters, a verse over six lines, a \"\\\", a character that code\n"
+        "page 437 cannot hold, and more than 120 cards. Nothing is written then.\n"
+        "\n"
+        "  --force  replace PACK if it exists (it is never replaced otherwise)\n",
+    .options = kOptions,
+    .run = runImport,
+};
+
+}  // namespace corvalin

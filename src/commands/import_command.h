@@ -1,0 +1,10 @@
+#pragma once
+
+#include "commands/command.h"
+
+namespace corvalin {
+
+// corvalin import TEXT PACK [--force]: a pack made from the plain-text form.
+extern const Command importCommand;
+
+}  // namespace corvalin

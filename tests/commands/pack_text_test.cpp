@@ -1,0 +1,136 @@
+#include "commands/pack_text.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/line_wrapping.h"
+#include "commands/pack_characters.h"
+#include "commands/utf8_decoding.h"
+
+namespace corvalin {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+ScriptureCard card(std::string_view reference, Lines lines) {
+    lines.resize(ScriptureCard::lineCount);
+    return ScriptureCard::fromTexts(reference, std::span<const std::string, ScriptureCard::lineCount>(lines));
+}
+
+std::string records(const std::vector<ScriptureCard>& cards) {
+    std::string bytes;
+    for (const ScriptureCard& each : cards) bytes += each.toRecord();
+    return bytes;
+}
+
+TEST(LineWrapping, BreaksAtTheLastBlankThatFits) {
+    const std::string seventy(70, 'a');
+    const struct {
+        std::string line;
+        std::optional<Lines> wrapped;
+    } cases[] = {
+        {seventy, Lines{seventy}},
+        {seventy + " b", Lines{seventy, "b"}},                                // the blank just past the width
+        {"aaa " + std::string(67, 'b'), Lines{"aaa", std::string(67, 'b')}},  // 71 is one too many
+        {"aaa  " + std::string(67, 'b'), Lines{"aaa", std::string(67, 'b')}},  // blanks at a break go
+        {"  indented " + std::string(59, 'c') + " tail", Lines{"  indented " + std::string(59, 'c'), "tail"}},
+        {"short text   ", Lines{"short text"}},
+        {std::string(71, 'x'), std::nullopt},
+        {"   " + std::string(70, 'x'), std::nullopt},  // leading blanks are not a place to break
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapAtBlanks(c.line, 70), c.wrapped) << c.line;
+}
+
+TEST(LineWrapping, LongVerseFillsEachLine) {
+    const std::string verse =
+        "Yea, though I walk through the valley of the shadow of death, I will fear no evil: for thou "
+        "art with me; thy rod and thy staff they comfort me.";
+    EXPECT_EQ(wrapAtBlanks(verse, 70),
+              (Lines{"Yea, though I walk through the valley of the shadow of death, I will",
+                     "fear no evil: for thou art with me; thy rod and thy staff they comfort", "me."}));
+}
+
+TEST(PackCharacters, PunctuationTakesItsNearestForm) {
+    const struct {
+        std::u32string text;
+        std::string bytes;
+    } cases[] = {
+        {U"\u201CYe must be born again.\u201D", "\"Ye must be born again.\""},
+        {U"name\u2019s sake \u2018so\u2019", "name's sake 'so'"},
+        {U"faith\u2014hope\u2013charity\u2010love\u2212", "faith--hope-charity-love-"},
+        {U"and\u2026 then\u00A0", "and... then\xFF"},
+        {U"a\u2009b\u202Fc", "a b c"},
+        {U"\u00E9\u00DF\u2591", "\x82\xE1\xB0"},  // what the code page has stays as it is
+    };
+    for (const auto& c : cases) {
+        const PackText converted = packTextFromUnicode(c.text);
+        EXPECT_EQ(converted.bytes, c.bytes);
+        EXPECT_FALSE(converted.problem) << *converted.problem;
+    }
+}
+
+TEST(PackCharacters, RefusesWhatAPackCannotHold) {
+    const struct {
+        std::u32string text;
+        std::string problem;
+    } cases[] = {
+        {U"a\\b", "\"\\\" cannot be in a pack: it separates the lines of a card"},
+        {U"a\tb", "control character U+0009 cannot be in a pack"},
+        {U"\u0085", "control character U+0085 cannot be in a pack"},
+        {U"\u2022 point", "character '\u2022' (U+2022) would be the control code 0x07 in a pack"},
+        {U"\u00A7 12", "character '\u00A7' (U+00A7) would be the control code 0x15 in a pack"},
+        {U"J\u014Dn", "character '\u014D' (U+014D) has no form in code page 437"},
+        {U"\U0001F600", "character '\U0001F600' (U+1F600) has no form in code page 437"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(packTextFromUnicode(c.text).problem, c.problem) << c.problem;
+}
+
+TEST(Utf8Decoding, TakesValidTextAndRefusesTheRest) {
+    EXPECT_EQ(decodeUtf8("a\xC3\xA9\xE2\x80\x9C\xF0\x9F\x98\x80"), U"a\u00E9\u201C\U0001F600");
+    for (const std::string invalid : {"\x80", "\xC3", "\xC3\x28", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                                      "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF"}) {
+        EXPECT_FALSE(decodeUtf8(invalid).has_value()) << testing::PrintToString(invalid);
+    }
+}
+
+TEST(PackText, WritesEachCardWithABlankLineBetween) {
+    const std::vector<ScriptureCard> cards = {
+        card("John 3:16", {"For God so loved the world,", "that he gave"}),
+        card("John 11:35", {"Jesus wept."})};
+    EXPECT_EQ(packToText(cards),
+              "John 3:16\nFor God so loved the world,\nthat he gave\n\nJohn 11:35\nJesus wept.\n");
+    EXPECT_EQ(packToTsv(cards),
+              "John 3:16\tFor God so loved the world, that he gave\nJohn 11:35\tJesus wept.\n");
+}
+
+TEST(PackText, AwkwardCardsComeBackByteForByte) {
+    std::string everyByte;  // every byte a line may hold, but the separator and control codes
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (byte != '\\' && byte != 0x7F) everyByte += static_cast<char>(byte);
+    }
+    const std::vector<ScriptureCard> cards = {
+        card("", {}),
+        card("   ", {"", "after an empty line", "", "", "", "the last line"}),
+        card(".", {".", "..", "", "  indented   ", "...."}),
+        card("  Ps 117:1", {"O praise the LORD,"}),
+        card("Bytes", {everyByte.substr(0, 70), everyByte.substr(70, 70), everyByte.substr(140, 70),
+                       everyByte.substr(210)}),
+    };
+    const std::string text = packToText(cards);
+    const std::string start =
+        ".\n\n.\n.\nafter an empty line\n.\n.\n.\nthe last line\n\n..\n..\n...\n.\n  indented\n.....\n\n";
+    EXPECT_EQ(text.substr(0, start.size()), start);
+    const PackFromText read = packFromText(text);
+    EXPECT_TRUE(read.problems.empty()) << read.problems.front().line << ": " << read.problems.front().message;
+    EXPECT_EQ(records(read.cards), records(cards));
+}
+
+TEST(PackText, ReadsTextFromOtherPrograms) {
+    const PackFromText read =
+        packFromText("\xEF\xBB\xBF\r\n\r\nRomans 3:23  \r\nFor all have sinned,\t\r\n\n\n\nRomans 6:23\r\n");
+    EXPECT_TRUE(read.problems.empty());
+    EXPECT_EQ(records(read.cards),
+              records({card("Romans 3:23", {"For all have sinned,"}), card("Romans 6:23", {})}));
+}
+
+}  // namespace
+}  // namespace corvalin

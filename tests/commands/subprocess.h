@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace corvalin {
+
+struct ProgramRun {
+    int status = -1;  // the exit status, or -1 when a signal ended the program
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::string input{};                     // standard input
+    std::filesystem::path folder{};          // working folder; the test's own when empty
+    std::vector<std::string> environment{};  // NAME=VALUE settings added to the test's own
+};
+
+// Runs a program (a path, or a name looked up on PATH) to its end. Its output goes to files,
+// so it can never block on a full pipe.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const RunOptions& options = {});
+
+// The built corvalin.
+ProgramRun runCorvalin(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+// A fresh folder for one test, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace corvalin
