@@ -1,0 +1,25 @@
+# Install rules and the Debian package: the program, its manual page and the sample packs.
+include(GNUInstallDirs)
+install(TARGETS corvalin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/man/corvalin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CORVALIN_SAMPLE_PACKS} DESTINATION ${CMAKE_INSTALL_DATADIR}/corvalin)
+
+set(CPACK_PACKAGE_NAME corvalin)
+set(CPACK_PACKAGE_VENDOR "The corvalin developers")
+set(CPACK_PACKAGE_CONTACT "The corvalin developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "memorise Bible verses from memory packs in a terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+    "corvalin drills the Scripture Cards of a memory pack (*.PAK files of fixed\n"
+    "441-byte records in code page 437, as on old DOS disks) in random order, from\n"
+    "the reference to the verse or back, keeps a score, retests the missed cards,\n"
+    "prints packs and edits them. Commands export packs as text, import text as\n"
+    "packs and check packs. Sample packs of King James verses come with it.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+# Depends on exactly the libraries the program links (libncursesw6, libcups2, the C++ runtime).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sample_packs.h"
+#include "subprocess.h"
+
+namespace corvalin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DebianPackage : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& entry : fs::directory_iterator(CORVALIN_PACKAGE_FOLDER)) {
+            if (entry.path().extension() == ".deb") packages_.push_back(entry.path());
+        }
+        ASSERT_EQ(packages_.size(), 1u) << "cpack makes one package in " << CORVALIN_PACKAGE_FOLDER;
+        const ProgramRun extracted =
+            runProgram("dpkg-deb", {"-x", package().string(), root_.path().string()});
+        ASSERT_EQ(extracted.status, 0) << extracted.err;
+    }
+
+    const fs::path& package() const { return packages_.front(); }
+    fs::path installed(const std::string& path) const { return root_ / path; }
+
+    std::vector<fs::path> packages_;
+    ScratchFolder root_;
+};
+
+TEST_F(DebianPackage, InstalledProgramRunsWithItsManualAndSamplePacks) {
+    const ProgramRun version = runProgram(installed("usr/bin/corvalin"), {"--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "corvalin " CORVALIN_VERSION "\n");
+
+    EXPECT_TRUE(fs::is_regular_file(installed("usr/share/man/man1/corvalin.1")));
+    for (const SamplePack& sample : samplePacks()) {
+        const fs::path pack = installed("usr/share/corvalin/" + sample.name);
+        EXPECT_EQ(runProgram(installed("usr/bin/corvalin"), {"check", pack.string()}).status, 0) << pack;
+    }
+}
+
+TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramLinks) {
+    const ProgramRun depends = runProgram("dpkg-deb", {"-f", package().string(), "Depends"});
+    ASSERT_EQ(depends.status, 0) << depends.err;
+    for (const std::string library : {"libncursesw6", "libcups2", "libstdc++6", "libc6"}) {
+        EXPECT_NE(depends.out.find(library), std::string::npos) << library << " in " << depends.out;
+    }
+}
+
+}  // namespace
+}  // namespace corvalin
