@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -200,6 +204,90 @@ std::string PakFile::readCardRecord(std::int64_t n) const {
     return completedCardRecord(present);
 }
 
+namespace {
+
+void syncOrThrow(int descriptor, const std::function<void(int)>& fail) {
+    int synced;
+    do {
+        synced = ::fdatasync(descriptor);
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0) fail(errno);
+}
+
+bool writeAll(int descriptor, std::string_view bytes, off_t offset, int& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count =
+            ::pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (count > 0) {
+            done += static_cast<std::size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            error = count < 0 ? errno : EIO;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PakFile::readAll() const {
+    std::string contents(static_cast<std::size_t>(byteLength()), '\0');
+    std::size_t got = 0;
+    while (got < contents.size()) {
+        const ssize_t count =
+            ::pread(descriptor(), contents.data() + got, contents.size() - got, static_cast<off_t>(got));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            const int error = errno;
+            throw Failure(FailureKind::DeviceIoError, FailingOperation::Other,
+                          describe("reading pack", name_, errorText(error)));
+        }
+        if (count == 0) break;
+        got += static_cast<std::size_t>(count);
+    }
+    contents.resize(got);
+    return contents;
+}
+
+bool PakFile::replaceContents(const std::string& contents, const std::function<void(int)>& fail) {
+    struct stat opened {};
+    if (::fstat(descriptor(), &opened) != 0 || opened.st_nlink != 1) return false;  // keep hard links
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name_.c_str(), nullptr), &std::free);
+    if (!resolved) return false;
+    const std::string target = resolved.get();
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = target.substr(0, slash == 0 ? 1 : slash);
+    std::string temporary = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+    const int written = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (written < 0) {
+        if (mayOnlyBeRead(errno)) return false;  // a folder that takes no new files: write in place
+        fail(errno);
+    }
+    const auto abandon = [&](int error) {
+        ::unlink(temporary.c_str());
+        ::close(written);
+        fail(error);
+    };
+    ::fchmod(written, opened.st_mode & 07777);
+    [[maybe_unused]] const int owned = ::fchown(written, opened.st_uid, opened.st_gid);
+    int error = 0;
+    if (!writeAll(written, contents, 0, error)) abandon(error);
+    syncOrThrow(written, abandon);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno);
+    // The rename itself must reach the disk before the card counts as saved.
+    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
+    ::close(descriptor_);
+    descriptor_ = written;
+    return true;
+}
+
 void PakFile::writeCardRecord(std::int64_t n, const std::string& record) {
     const std::string step = cardStep("writing", n);
     if (record.size() != ScriptureCard::recordLength) {
@@ -228,33 +316,24 @@ void PakFile::writeCardRecord(std::int64_t n, const std::string& record) {
         throw Failure(writeFailureKind(error), FailingOperation::Other,
                       describe(step, name_, errorText(error)));
     };
-    // One write call replaces the record whole even when the program is killed, as far as the
-    // kernel copies it in one step: it may split a write that crosses a page boundary.
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
-                                       offset + static_cast<off_t>(done));
-        if (count > 0) {
-            done += static_cast<std::size_t>(count);
-            continue;
-        }
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        const int error = count < 0 ? errno : EIO;
-        if (offset + static_cast<off_t>(done) > length) {
+    // The new pack is written beside the old one and renamed over it, so a kill at any moment
+    // leaves either the old pack or the new one, every record whole. A single write in place
+    // could be split by the kernel at a page boundary.
+    std::string contents = readAll();
+    contents.resize(static_cast<std::size_t>(std::max<off_t>(offset, static_cast<off_t>(contents.size()))));
+    contents.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+    if (replaceContents(contents, fail)) return;
+
+    // Where no file can be made beside it (or it has other names), the record goes in place.
+    int error = 0;
+    if (!writeAll(descriptor_, bytes, offset, error)) {
+        if (offset + static_cast<off_t>(bytes.size()) > length) {
             // Cut off the part-written record, so the pack keeps the whole records it had.
             static_cast<void>(::ftruncate(descriptor_, length));
         }
         fail(error);
     }
-    int synced;
-    do {
-        synced = ::fdatasync(descriptor_);
-    } while (synced != 0 && errno == EINTR);
-    if (synced != 0) {
-        fail(errno);
-    }
+    syncOrThrow(descriptor_, fail);
 }
 
 void PakFile::close() noexcept {

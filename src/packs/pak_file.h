@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "console/failure.h"
@@ -35,7 +36,8 @@ public:
     // separators of the fields they belong to.
     std::string readCardRecord(std::int64_t n) const;
     // Writes a whole record as record n (from 1 to cardCount() + 1) and waits until it is on
-    // the disk. A write that fails part-way leaves the file as it was.
+    // the disk. The pack is replaced as a whole (a new file renamed over it), so a kill at any
+    // moment leaves every record old or new; a write that fails leaves the file as it was.
     void writeCardRecord(std::int64_t n, const std::string& record);
 
     void close() noexcept;
@@ -46,6 +48,11 @@ public:
 private:
     PakFile(int descriptor, std::string name, bool writable);
     int descriptor() const;
+    std::string readAll() const;
+    // Writes the contents to a new file beside the pack and renames it into the pack's place.
+    // Returns false, changing nothing, where that cannot keep the pack what it is (a pack with
+    // other hard links, a folder that takes no new file).
+    bool replaceContents(const std::string& contents, const std::function<void(int)>& fail);
 
     int descriptor_ = -1;
     std::string name_;

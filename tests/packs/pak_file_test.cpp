@@ -248,6 +248,32 @@ TEST_F(PakFileTest, WrittenCardsAreOnDiskAfterReopening) {
     EXPECT_EQ(reopened.readCardRecord(1), recordOf("CHANGED"));
 }
 
+// A written pack is replaced whole, so it keeps what the user set up around it: the folder
+// holds nothing else afterwards, a link still leads to the pack, and its mode stays.
+TEST_F(PakFileTest, WritingKeepsLinksModeAndLeavesNoOtherFile) {
+    writeFile("REAL.PAK", recordOf("ONE"));
+    fs::permissions(path("REAL.PAK"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("REAL.PAK", path("LINK.PAK"));
+    fs::create_hard_link(path("REAL.PAK"), path("HARD.PAK"));
+    {
+        PakFile viaLink = PakFile::open(path("LINK.PAK"), FailingOperation::OpenPackForEditing);
+        viaLink.writeCardRecord(2, recordOf("TWO"));
+        EXPECT_EQ(viaLink.readCardRecord(2), recordOf("TWO"));
+    }
+    EXPECT_TRUE(fs::is_symlink(path("LINK.PAK")));
+    EXPECT_EQ(readFile("REAL.PAK"), recordOf("ONE") + recordOf("TWO"));
+    EXPECT_EQ(readFile("HARD.PAK"), recordOf("ONE") + recordOf("TWO"));
+    fs::remove(path("HARD.PAK"));
+    {
+        PakFile file = PakFile::open(path("REAL.PAK"), FailingOperation::OpenPackForEditing);
+        file.writeCardRecord(1, recordOf("NEW ONE"));
+    }
+    EXPECT_EQ(readFile("LINK.PAK"), recordOf("NEW ONE") + recordOf("TWO"));
+    EXPECT_EQ(fs::status(path("REAL.PAK")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
 TEST_F(PakFileTest, RefusesWritesThatWouldLeaveAGapOrABrokenRecord) {
     PakFile file = PakFile::open(path("NEW.PAK"), FailingOperation::OpenPackForEditing);
     for (const std::int64_t n : {0, 2}) {
