@@ -7,16 +7,12 @@
 #include "editor/pack_catalogue.h"
 #include "shell/error_recovery.h"
 #include "shell/frames.h"
+#include "shell/menu_screen.h"
 
 namespace corvalin {
 namespace {
 
-struct EditChoice {
-    const char* number;
-    const char* text;
-};
-
-const std::array<EditChoice, 4> kChoices = {{
+const std::array<MenuLine, 4> kChoices = {{
     {" 1 ", " Memory Packs (PAKs) On Disk "},
     {" 2 ", " ADD TO or CREATE NEW Bible PAKs"},
     {" 3 ", " REVIEW and EDIT Exisiting PAKs"},
@@ -28,21 +24,7 @@ constexpr int highestChoice = 6;
 constexpr int returnToMainProgram = 4;
 
 void showEditMenu(TextConsole& console) {
-    console.clearScreen();
-    console.moveCursor(6, 28);
-    console.setColour(14, 0);
-    console.writeLine("    E D I T   M E N U    ");
-    console.setColour(14, 0);
-    drawFramedBox(console, 27, 53, 5, 7);
-    int row = 9;
-    for (const EditChoice& choice : kChoices) {
-        console.moveCursor(row, 23);
-        console.setColour(14, 0);
-        console.write(choice.number);
-        console.setColour(14, 0);
-        console.write(choice.text);
-        row += 2;
-    }
+    drawMenu(console, "    E D I T   M E N U    ", 9, 23, kChoices);
     console.setColour(14, 0);
     drawFramedBox(console, 4, 76, 3, 17);
     console.setColour(14, 0);

@@ -7,16 +7,11 @@
 #include "print/print_memory_pack.h"
 #include "shell/frames.h"
 #include "shell/instructions_screen.h"
+#include "shell/menu_screen.h"
 #include "shell/restart_for_drill.h"
 
 namespace corvalin {
 namespace {
-
-struct MenuChoice {
-    const char* number;
-    const char* text;
-    ShellEntry (*run)(Program&);
-};
 
 ShellEntry retest(Program& program) {
     program.menuMode = MenuMode::Retest;
@@ -35,14 +30,18 @@ ShellEntry instructions(Program& program) {
     return showInstructions(program);
 }
 
-const std::array<MenuChoice, 6> kChoices = {{
-    {" 1 ", " BEGIN CORVALINDETH DRILL ", restartForDrill},
-    {" 2 ", " REVIEW MISSED VERSES/REFS ", retest},
-    {" 3 ", " PRINTOUT SELECTED MEMORY PAKs ", printout},
-    {" 4 ", " EDIT or CREATE MEMORY PAKs ", enterPackEditor},
-    {" 5 ", " INSTRUCTIONS ", instructions},
-    {" 6 ", " EXIT PROGRAM ", exitProgram},
+const std::array<MenuLine, 6> kChoices = {{
+    {" 1 ", " BEGIN CORVALINDETH DRILL "},
+    {" 2 ", " REVIEW MISSED VERSES/REFS "},
+    {" 3 ", " PRINTOUT SELECTED MEMORY PAKs "},
+    {" 4 ", " EDIT or CREATE MEMORY PAKs "},
+    {" 5 ", " INSTRUCTIONS "},
+    {" 6 ", " EXIT PROGRAM "},
 }};
+// What each choice runs, in the order of the lines above.
+const std::array<ShellEntry (*)(Program&), 6> kFeatures = {
+    restartForDrill, retest, printout, enterPackEditor, instructions, exitProgram,
+};
 
 }  // namespace
 
@@ -59,22 +58,7 @@ ShellEntry enterMainMenu(Program& program) {
 }
 
 ShellEntry showMainMenu(Program& program) {
-    TextConsole& console = program.console;
-    console.clearScreen();
-    console.moveCursor(6, 28);
-    console.setColour(14, 0);
-    console.writeLine("    M A I N   M E N U    ");
-    console.setColour(14, 0);
-    drawFramedBox(console, 27, 53, 5, 7);
-    int row = 10;
-    for (const MenuChoice& choice : kChoices) {
-        console.moveCursor(row, 27);
-        console.setColour(14, 0);
-        console.write(choice.number);
-        console.setColour(14, 0);
-        console.write(choice.text);
-        row += 2;
-    }
+    drawMenu(program.console, "    M A I N   M E N U    ", 10, 27, kChoices);
     return ShellEntry::ReadMainSelection;
 }
 
@@ -90,7 +74,7 @@ ShellEntry readMainSelection(Program& program) {
         console.tone(60, 3);
         return ShellEntry::ReadMainSelection;
     }
-    return kChoices[choice - 1].run(program);
+    return kFeatures[choice - 1](program);
 }
 
 }  // namespace corvalin
