@@ -116,8 +116,9 @@ protected:
     ScriptedProgram run;
 
     std::string pathLine() const {
-        return displayName(fs::current_path().string()) +
-               std::string(80 - displayName(fs::current_path().string()).size(), ' ');
+        std::string line = displayName(fs::current_path().string());
+        line.resize(80, ' ');
+        return line;
     }
     // The store holds cards 1 to `count` of packOfCards, separators included.
     void expectCardsStored(int count) const {
@@ -154,8 +155,9 @@ TEST_F(ChoosePackTest, ListingOfSeveralPacksStandsAboveThePrompt) {
     EXPECT_EQ(textAt(screen, 2, 1, 72),
               "ACTS    .PAK      A_VERY_LONG_PACK_NAME.PAK           FOLDER  .PAK<DIR> ");
     EXPECT_EQ(textAt(screen, 3, 1, 36), "ROMANS  .PAK      john    .pak      ");
-    EXPECT_EQ(textAt(screen, 4, 1, 1), " ");
-    EXPECT_NE(std::string(screen.rowText(4)).find(" Bytes free"), std::string::npos);
+    const std::string freeSpace(screen.rowText(4));
+    EXPECT_TRUE(freeSpace.starts_with(" ") && freeSpace.find(" Bytes free") != std::string::npos)
+        << freeSpace;
     EXPECT_TRUE(showsPackPrompt(screen));
 }
 
