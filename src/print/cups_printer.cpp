@@ -6,44 +6,50 @@
 #include <cstring>
 
 #include "console/code_page_437.h"
+#include "print/cups_library.h"
 
 namespace corvalin {
 
 namespace {
 
+// Every call goes through the library loaded on first use; a job or a destination exists only
+// once it has been loaded, so releasing them never fails.
+const CupsLibrary& cups() { return cupsLibrary(); }
+
 // Long enough for a scheduler on another host; a local one answers at once.
 constexpr int kConnectTimeoutMs = 30000;
 
 struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+    void operator()(cups_dest_t* dest) const { cups().cupsFreeDests(1, dest); }
 };
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { cups().httpClose(http); }
 };
 struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    void operator()(cups_dinfo_t* info) const { cups().cupsFreeDestInfo(info); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
 using HttpPtr = std::unique_ptr<http_t, HttpClose>;
 using DestInfoPtr = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
 
 // The destination `lp` would use, with its attributes as the scheduler reports them now.
-DestPtr defaultDestination() { return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
+DestPtr defaultDestination() { return DestPtr(cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
 
 // A connection of its own to the scheduler for each job, so that a document being sent never
 // blocks other requests. (cupsConnectDest would take the host from the queue's URI, "localhost",
 // and miss a scheduler that CUPS_SERVER names by its socket.)
 HttpPtr connectToScheduler() {
-    return HttpPtr(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                kConnectTimeoutMs, nullptr));
+    return HttpPtr(cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr, AF_UNSPEC,
+                                       cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr));
 }
 
 bool succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
 // What the scheduler answered, or else what the connection ran into.
 std::string reason(http_t* http) {
-    if (!succeeded(cupsLastError()) || http == nullptr || httpError(http) == 0) return cupsLastErrorString();
-    return std::strerror(httpError(http));
+    if (!succeeded(cups().cupsLastError()) || http == nullptr || cups().httpError(http) == 0)
+        return cups().cupsLastErrorString();
+    return std::strerror(cups().httpError(http));
 }
 
 Failure printingFailure(FailureKind kind, std::string_view step, const cups_dest_t* dest, http_t* http) {
@@ -74,8 +80,9 @@ CupsPrinter::~CupsPrinter() { cancelJob(); }
 bool CupsPrinter::isReady() {
     DestPtr dest = defaultDestination();
     if (!dest) return false;
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting =
+        cups().cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* state = cups().cupsGetOption("printer-state", dest->num_options, dest->options);
     return accepting != nullptr && std::string_view(accepting) == "true" && state != nullptr &&
            std::atoi(state) != IPP_PSTATE_STOPPED;
 }
@@ -89,7 +96,7 @@ void CupsPrinter::beginJob(std::string_view title) {
     cups_dest_t* dest = job->dest.get();
     job->http = connectToScheduler();
     if (!job->http) throw printingFailure(FailureKind::DeviceFault, "connecting", dest, nullptr);
-    job->info.reset(cupsCopyDestInfo(job->http.get(), dest));
+    job->info.reset(cups().cupsCopyDestInfo(job->http.get(), dest));
     if (!job->info) {
         throw printingFailure(FailureKind::DeviceFault, "asking for the destination's details", dest,
                               job->http.get());
@@ -97,13 +104,13 @@ void CupsPrinter::beginJob(std::string_view title) {
 
     // The destination's options carry the user's lpoptions settings, as `lp` passes them on.
     const std::string name = cp437ToUtf8(title);
-    if (!succeeded(cupsCreateDestJob(job->http.get(), dest, job->info.get(), &job->id, name.c_str(),
-                                     dest->num_options, dest->options))) {
+    if (!succeeded(cups().cupsCreateDestJob(job->http.get(), dest, job->info.get(), &job->id, name.c_str(),
+                                            dest->num_options, dest->options))) {
         throw printingFailure(FailureKind::DeviceFault, "creating the job", dest, job->http.get());
     }
     job_ = std::move(job);
-    if (cupsStartDestDocument(job_->http.get(), dest, job_->info.get(), job_->id, name.c_str(),
-                              CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (cups().cupsStartDestDocument(job_->http.get(), dest, job_->info.get(), job_->id, name.c_str(),
+                                     CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
         abandonJob(FailureKind::DeviceFault, "starting the document");
     }
 }
@@ -111,13 +118,13 @@ void CupsPrinter::beginJob(std::string_view title) {
 void CupsPrinter::writeLine(std::string_view cp437Line) {
     std::string line = cp437ToUtf8(cp437Line);
     line += '\n';
-    if (cupsWriteRequestData(job_->http.get(), line.data(), line.size()) != HTTP_STATUS_CONTINUE) {
+    if (cups().cupsWriteRequestData(job_->http.get(), line.data(), line.size()) != HTTP_STATUS_CONTINUE) {
         abandonJob(FailureKind::DeviceIoError, "sending a line");
     }
 }
 
 void CupsPrinter::endJob() {
-    if (!succeeded(cupsFinishDestDocument(job_->http.get(), job_->dest.get(), job_->info.get()))) {
+    if (!succeeded(cups().cupsFinishDestDocument(job_->http.get(), job_->dest.get(), job_->info.get()))) {
         abandonJob(FailureKind::DeviceIoError, "completing the job");
     }
     job_.reset();
@@ -128,7 +135,7 @@ void CupsPrinter::cancelJob() noexcept {
     std::unique_ptr<Job> job = std::move(job_);
     // Dropping the job's connection abandons a document still being sent.
     job->http.reset();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, job->dest->name, job->id, 0);
+    cups().cupsCancelJob2(CUPS_HTTP_DEFAULT, job->dest->name, job->id, 0);
 }
 
 void CupsPrinter::abandonJob(FailureKind kind, std::string_view step) {

@@ -41,7 +41,7 @@ TEST_F(DebianPackage, InstalledProgramRunsWithItsManualAndSamplePacks) {
     }
 }
 
-TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramLinks) {
+TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramUses) {
     const ProgramRun depends = runProgram("dpkg-deb", {"-f", package().string(), "Depends"});
     ASSERT_EQ(depends.status, 0) << depends.err;
     for (const std::string library : {"libncursesw6", "libcups2", "libstdc++6", "libc6"}) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cups/cups.h>
+
+#include <string>
+
+namespace corvalin {
+
+// The libcups functions the printer uses.
+#define CORVALIN_CUPS_FUNCTIONS(X)                                                                        \
+    X(cupsCancelJob2)                                                                                     \
+    X(cupsCopyDestInfo)                                                                                   \
+    X(cupsCreateDestJob) X(cupsEncryption) X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) \
+        X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsServer)        \
+            X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpClose) X(httpConnect2) X(httpError)    \
+                X(ippPort)
+
+// libcups, with the thirty-odd libraries it needs, is loaded the first time something is
+// printed: a program that only drills starts faster and stays small.
+struct CupsLibrary {
+#define CORVALIN_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+    CORVALIN_CUPS_FUNCTIONS(CORVALIN_CUPS_POINTER)
+#undef CORVALIN_CUPS_POINTER
+};
+
+// The loaded library. Throws Failure(DeviceIoError) when the printing system's library is
+// not installed.
+const CupsLibrary& cupsLibrary();
+
+}  // namespace corvalin
