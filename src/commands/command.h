@@ -29,7 +29,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct KnownOption {
     std::string_view name;  // with its dashes: "--force"
     bool takesValue = false;
 };
@@ -46,14 +46,14 @@ struct CommandArguments {
 // follows it or an "=", "--" ends the options, and "-" is an operand (standard input).
 // Throws UsageError for an option the command does not know.
 CommandArguments parseCommandArguments(std::span<const std::string> words,
-                                       std::span<const OptionSpec> options);
+                                       std::span<const KnownOption> options);
 
 struct Command {
     std::string_view name;
     std::string_view synopsis;  // what follows the name in the usage line
     std::string_view summary;   // one line for the program's --help
     std::string_view details;   // the rest of the command's --help
-    std::span<const OptionSpec> options;
+    std::span<const KnownOption> options;
     // Runs with its arguments parsed; returns the exit status. Throws CommandError or
     // UsageError for runCommand to report.
     int (*run)(const CommandArguments& arguments, CommandStreams& streams);

@@ -5,7 +5,7 @@
 namespace corvalin {
 
 CommandArguments parseCommandArguments(std::span<const std::string> words,
-                                       std::span<const OptionSpec> options) {
+                                       std::span<const KnownOption> options) {
     CommandArguments arguments;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -24,14 +24,14 @@ CommandArguments parseCommandArguments(std::span<const std::string> words,
         }
         const std::size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const auto spec = std::find_if(options.begin(), options.end(),
-                                       [&](const OptionSpec& option) { return option.name == name; });
-        if (spec == options.end()) throw UsageError("unknown option '" + word + "'");
+        const auto known = std::find_if(options.begin(), options.end(),
+                                        [&](const KnownOption& option) { return option.name == name; });
+        if (known == options.end()) throw UsageError("unknown option '" + word + "'");
         std::string value;
         if (equals != std::string::npos) {
-            if (!spec->takesValue) throw UsageError("option '" + name + "' takes no value");
+            if (!known->takesValue) throw UsageError("option '" + name + "' takes no value");
             value = word.substr(equals + 1);
-        } else if (spec->takesValue) {
+        } else if (known->takesValue) {
             if (i + 1 == words.size()) throw UsageError("option '" + name + "' needs a value");
             value = words[++i];
         }

@@ -10,7 +10,7 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<OptionSpec, 1> kOptions = {{{"--format", true}}};
+constexpr std::array<KnownOption, 1> kOptions = {{{"--format", true}}};
 
 int runExport(const CommandArguments& arguments, CommandStreams& streams) {
     if (arguments.operands.size() != 1) throw UsageError("needs one PACK");

@@ -11,7 +11,7 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<OptionSpec, 1> kOptions = {{{"--force"}}};
+constexpr std::array<KnownOption, 1> kOptions = {{{"--force"}}};
 constexpr std::string_view kStandardInput = "-";
 
 int runImport(const CommandArguments& arguments, CommandStreams& streams) {
