@@ -7,13 +7,27 @@
 namespace corvalin {
 
 // The libcups functions the printer uses.
-#define CORVALIN_CUPS_FUNCTIONS(X)                                                                        \
-    X(cupsCancelJob2)                                                                                     \
-    X(cupsCopyDestInfo)                                                                                   \
-    X(cupsCreateDestJob) X(cupsEncryption) X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) \
-        X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsServer)        \
-            X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpClose) X(httpConnect2) X(httpError)    \
-                X(ippPort)
+// clang-format off
+#define CORVALIN_CUPS_FUNCTIONS(X) \
+    X(cupsCancelJob2) \
+    X(cupsCopyDestInfo) \
+    X(cupsCreateDestJob) \
+    X(cupsEncryption) \
+    X(cupsFinishDestDocument) \
+    X(cupsFreeDestInfo) \
+    X(cupsFreeDests) \
+    X(cupsGetNamedDest) \
+    X(cupsGetOption) \
+    X(cupsLastError) \
+    X(cupsLastErrorString) \
+    X(cupsServer) \
+    X(cupsStartDestDocument) \
+    X(cupsWriteRequestData) \
+    X(httpClose) \
+    X(httpConnect2) \
+    X(httpError) \
+    X(ippPort)
+// clang-format on
 
 // libcups, with the thirty-odd libraries it needs, is loaded the first time something is
 // printed: a program that only drills starts faster and stays small.
