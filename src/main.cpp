@@ -63,6 +63,16 @@ int runInteractive() {
     corvalin::Program program(console);
     program.secondsOfDay = secondsOfDay;
     program.printer = corvalin::makeConfiguredPrinter();
+    // What no screen recovers from: the report on the screen, then once more on stderr.
+    const auto endWithReport = [&](const std::string& kind, const std::string& where) {
+        try {
+            corvalin::showFatalReport(program, kind, where);
+        } catch (const corvalin::TerminationRequested&) {
+        }
+        terminal.shutDown();
+        std::fprintf(stderr, "corvalin: %s while %s\n", kind.c_str(), where.c_str());
+        return 1;
+    };
     try {
         corvalin::runProgram(program);
         terminal.shutDown(&console.screen());
@@ -71,23 +81,11 @@ int runInteractive() {
         terminal.shutDown();
         return 128 + request.signalNumber;
     } catch (const corvalin::Failure& failure) {
-        const std::string kind = std::string(corvalin::failureKindName(failure.kind())) + " (code " +
-                                 std::to_string(static_cast<int>(failure.kind())) + ")";
-        try {
-            corvalin::showFatalReport(program, kind, failure.where());
-        } catch (const corvalin::TerminationRequested&) {
-        }
-        terminal.shutDown();
-        std::fprintf(stderr, "corvalin: %s while %s\n", kind.c_str(), failure.where());
-        return 1;
+        return endWithReport(std::string(corvalin::failureKindName(failure.kind())) + " (code " +
+                                 std::to_string(static_cast<int>(failure.kind())) + ")",
+                             failure.where());
     } catch (const std::exception& error) {
-        try {
-            corvalin::showFatalReport(program, "internal error", error.what());
-        } catch (const corvalin::TerminationRequested&) {
-        }
-        terminal.shutDown();
-        std::fprintf(stderr, "corvalin: internal error: %s\n", error.what());
-        return 1;
+        return endWithReport("internal error", error.what());
     }
 }
 
