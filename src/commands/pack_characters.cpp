@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 #include "packs/scripture_card.h"
 
 namespace corvalin {

@@ -6,8 +6,8 @@
 
 #include "commands/line_wrapping.h"
 #include "commands/pack_characters.h"
-#include "commands/utf8_decoding.h"
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace corvalin {
 namespace {

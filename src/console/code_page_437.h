@@ -17,7 +17,4 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 // Code page 437 text as UTF-8, for printing and exporting.
 std::string cp437ToUtf8(std::string_view cp437Bytes);
 
-// One character as UTF-8.
-std::string utf8Encode(char32_t character);
-
 }  // namespace corvalin

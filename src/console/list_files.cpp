@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace corvalin {
 namespace {
@@ -44,34 +45,15 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-// Decodes UTF-8 leniently: a byte that does not start a valid sequence stands for itself.
-char32_t nextCharacter(std::string_view text, std::size_t& at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
-    if (length == 0 || at + length > text.size()) {
-        ++at;
-        return 0xFFFD;
-    }
-    char32_t value = length == 1 ? byte : byte & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const auto continuation = static_cast<unsigned char>(text[at + i]);
-        if ((continuation & 0xC0) != 0x80) {
-            ++at;
-            return 0xFFFD;
-        }
-        value = (value << 6) | (continuation & 0x3F);
-    }
-    at += length;
-    return value;
-}
-
 }  // namespace
 
 std::string displayName(std::string_view fileSystemName) {
     std::string shown;
     for (std::size_t at = 0; at < fileSystemName.size();) {
-        const char32_t c = nextCharacter(fileSystemName, at);
-        const auto byte = c >= 0x20 ? unicodeToCp437(c) : std::nullopt;
+        // A byte that does not start a valid character is shown as one unknown character.
+        const std::optional<char32_t> c = decodeUtf8Character(fileSystemName, at);
+        if (!c) ++at;
+        const auto byte = c && *c >= 0x20 ? unicodeToCp437(*c) : std::nullopt;
         shown += byte ? static_cast<char>(*byte) : '?';
     }
     return shown;

@@ -4,7 +4,6 @@
 
 #include "commands/line_wrapping.h"
 #include "commands/pack_characters.h"
-#include "commands/utf8_decoding.h"
 
 namespace corvalin {
 namespace {
@@ -82,14 +81,6 @@ TEST(PackCharacters, RefusesWhatAPackCannotHold) {
         {U"\U0001F600", "character '\U0001F600' (U+1F600) has no form in code page 437"},
     };
     for (const auto& c : cases) EXPECT_EQ(packTextFromUnicode(c.text).problem, c.problem) << c.problem;
-}
-
-TEST(Utf8Decoding, TakesValidTextAndRefusesTheRest) {
-    EXPECT_EQ(decodeUtf8("a\xC3\xA9\xE2\x80\x9C\xF0\x9F\x98\x80"), U"a\u00E9\u201C\U0001F600");
-    for (const std::string invalid : {"\x80", "\xC3", "\xC3\x28", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
-                                      "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF"}) {
-        EXPECT_FALSE(decodeUtf8(invalid).has_value()) << testing::PrintToString(invalid);
-    }
 }
 
 TEST(PackText, WritesEachCardWithABlankLineBetween) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvalin {
+
+// One character as UTF-8.
+std::string utf8Encode(char32_t character);
+
+// The character that starts at `at`, which then moves past it; nothing, with `at` left where
+// it was, when the bytes there are not valid UTF-8 (a stray or missing continuation byte, an
+// overlong form, a surrogate or a value past U+10FFFF).
+std::optional<char32_t> decodeUtf8Character(std::string_view text, std::size_t& at);
+
+// The characters of a UTF-8 text, or nothing when it is not valid UTF-8.
+std::optional<std::u32string> decodeUtf8(std::string_view text);
+
+}  // namespace corvalin
