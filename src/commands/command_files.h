@@ -3,14 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "packs/file_replacement.h"
+
 namespace corvalin {
 
 // All bytes of a file, opened for reading only, so that a missing name is never created.
 // Throws CommandError naming the file.
 std::string readFileBytes(const std::string& name);
-
-// Whether anything, even a dangling symbolic link, has this name.
-bool nameExists(const std::string& name);
 
 enum class Overwrite { Refuse, Replace };
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "packs/file_replacement.h"
 #include "packs/scripture_card.h"
 
 namespace corvalin {
@@ -257,32 +258,13 @@ bool PakFile::replaceContents(const std::string& contents, const std::function<v
     if (::fstat(descriptor(), &opened) != 0 || opened.st_nlink != 1) return false;  // keep hard links
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name_.c_str(), nullptr), &std::free);
     if (!resolved) return false;
-    const std::string target = resolved.get();
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = target.substr(0, slash == 0 ? 1 : slash);
-    std::string temporary = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-    const int written = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const int written =
+        replaceFileWhole(resolved.get(), contents, opened.st_mode & 07777, Replacement::Replace);
     if (written < 0) {
         if (mayOnlyBeRead(errno)) return false;  // a folder that takes no new files: write in place
         fail(errno);
     }
-    const auto abandon = [&](int error) {
-        ::unlink(temporary.c_str());
-        ::close(written);
-        fail(error);
-    };
-    ::fchmod(written, opened.st_mode & 07777);
     [[maybe_unused]] const int owned = ::fchown(written, opened.st_uid, opened.st_gid);
-    int error = 0;
-    if (!writeAll(written, contents, 0, error)) abandon(error);
-    syncOrThrow(written, abandon);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno);
-    // The rename itself must reach the disk before the card counts as saved.
-    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
     ::close(descriptor_);
     descriptor_ = written;
     return true;
