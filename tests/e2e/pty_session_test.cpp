@@ -58,10 +58,12 @@ TEST(PtySession, EncodesKeysInTheModeTheChildSet) {
 }
 
 TEST(PtySession, KeepsTheTerminalStateTheChildLeft) {
-    PtySession session(shell(R"(stty -echo -icanon; printf '\033[?1049h\033[?25l'; exit 0)"));
+    // The child changes the terminal only when told, so the state before is surely the first.
+    PtySession session(shell(R"(read go; stty -echo -icanon; printf '\033[?1049h\033[?25l'; exit 0)"));
     EXPECT_FALSE(session.altScreenActive());
     EXPECT_TRUE(session.cursorVisible());
     EXPECT_TRUE(session.slaveTermios().c_lflag & ECHO);
+    session.press(Key::Enter);
 
     ASSERT_TRUE(session.waitForExit().has_value());
 
