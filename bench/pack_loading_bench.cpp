@@ -51,7 +51,7 @@ void loadFullPack(benchmark::State& state) {
     TextConsole console(terminal);
     Program program(console);
     for (auto _ : state) {
-        program.packFile = PakFile::open(pack.path(), FailingOperation::OpenPackForLoading);
+        program.packFile = PakFile::openForReading(pack.path(), FailingOperation::OpenPackForLoading);
         loadPack(program);
         benchmark::DoNotOptimize(program.store.cardCount);
     }

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     // A command whose output goes into a pipe that closes simply ends, as other tools do.
     if (const corvalin::Command* command = argc > 1 ? corvalin::findCommand(argv[1]) : nullptr) {
         const std::vector<std::string> words(argv + 2, argv + argc);
-        corvalin::CommandStreams streams{std::cin, std::cout, std::cerr};
+        corvalin::CommandStreams streams{std::cout, std::cerr};
         return corvalin::runCommand(*command, words, streams);
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -106,13 +106,12 @@ int main(int argc, char** argv) {
     if (argc == 1) return runInteractive();
     const std::string_view argument = argv[1];
     if (argc == 2 && (argument == "--help" || argument == "-h")) {
-        std::fputs(kUsage, stdout);
-        std::fputs(corvalin::commandOverview().c_str(), stdout);
-        return 0;
+        std::cout << kUsage << corvalin::commandOverview();
+        return corvalin::finishOutput(std::cout, std::cerr, 0);
     }
     if (argc == 2 && argument == "--version") {
-        std::printf("corvalin %s\n", CORVALIN_VERSION);
-        return 0;
+        std::cout << "corvalin " << CORVALIN_VERSION << '\n';
+        return corvalin::finishOutput(std::cout, std::cerr, 0);
     }
     std::fprintf(stderr, "corvalin: unknown argument '%s'\nTry 'corvalin --help'.\n", argv[1]);
     return 2;

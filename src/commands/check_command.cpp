@@ -21,21 +21,20 @@ int runCheck(const CommandArguments& arguments, CommandStreams& streams) {
     if (arguments.operands.empty()) throw UsageError("needs at least one PACK");
     bool allSound = true;
     for (const std::string& name : arguments.operands) {
-        std::string bytes;
+        PackFileBytes pack;
         try {
-            bytes = readFileBytes(name);
+            pack = readPackFile(name);
         } catch (const CommandError& error) {
             streams.err << "corvalin: " << error.what() << '\n';
             allSound = false;
             continue;
         }
-        const std::vector<std::string> problems = packProblems(bytes);
-        streams.out << name << ": " << cardsText(packCardCount(static_cast<std::int64_t>(bytes.size())))
+        const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
+        streams.out << name << ": " << cardsText(packCardCount(pack.length))
                     << ", " << (problems.empty() ? "sound" : problemsText(problems.size())) << '\n';
         for (const std::string& problem : problems) streams.out << name << ": " << problem << '\n';
         allSound = allSound && problems.empty();
     }
-    streams.out.flush();
     return allSound ? 0 : 1;
 }
 

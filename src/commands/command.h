@@ -10,9 +10,9 @@
 
 namespace corvalin {
 
-// Where a command reads and writes: standard input, output and error in the program.
+// Where a command writes: standard output and error in the program. (Standard input is read
+// as the file "-".)
 struct CommandStreams {
-    std::istream& in;
     std::ostream& out;
     std::ostream& err;
 };

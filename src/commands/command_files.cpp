@@ -4,63 +4,87 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 #include "commands/command.h"
-#include "packs/file_replacement.h"
+#include "packs/posix_file.h"
+#include "packs/scripture_card.h"
 
 namespace corvalin {
 namespace {
 
-[[noreturn]] void fail(const std::string& name, int error) {
-    throw CommandError(name + ": " + std::strerror(error));
+constexpr std::string_view kStandardInput = "-";
+
+[[noreturn]] void fail(const std::string& name, const std::error_code& error) {
+    throw CommandError(name + ": " + error.message());
 }
 
-// Retries a system call that a signal interrupted.
-template <typename Call>
-auto retried(Call call) {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
-// The mode a newly created file gets from the user's umask.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+const char* kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
 }
 
 }  // namespace
 
-std::string readFileBytes(const std::string& name) {
-    const int descriptor = retried([&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
-    if (descriptor < 0) fail(name, errno);
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = retried([&] { return ::read(descriptor, buffer, sizeof buffer); });
-        if (count == 0) break;
-        if (count < 0) {
-            const int error = errno;
-            ::close(descriptor);
-            fail(name, error);
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+PackFileBytes readPackFile(const std::string& name) {
+    std::error_code error;
+    // Opened without waiting, so that a FIFO with no writer cannot hold the command up.
+    posix::FileDescriptor file = posix::openFile(name, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, error);
+    if (error) fail(name, error);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) fail(name, posix::lastError());
+    if (!S_ISREG(status.st_mode)) {
+        throw CommandError(name + ": not a pack file: it is " + std::string(kindOfFile(status.st_mode)));
     }
-    ::close(descriptor);
-    return bytes;
+    PackFileBytes pack;
+    pack.length = status.st_size;
+    constexpr std::size_t mostRead = (ScriptureCard::maxCards + 1) * ScriptureCard::recordLength;
+    if (const std::error_code readError = posix::readAt(file.get(), pack.bytes, 0, mostRead)) fail(name, readError);
+    pack.length = std::max<std::int64_t>(pack.length, static_cast<std::int64_t>(pack.bytes.size()));
+    return pack;
 }
 
-void writeFileAtomically(const std::string& name, std::string_view bytes, Overwrite overwrite) {
-    const int descriptor = replaceFileWhole(
-        name, bytes, newFileMode(),
-        overwrite == Overwrite::Replace ? Replacement::Replace : Replacement::RefuseExisting);
-    if (descriptor < 0) fail(name, errno);
-    ::close(descriptor);
+std::string textSourceName(const std::string& name) { return name == kStandardInput ? "<stdin>" : name; }
+
+void readTextLines(const std::string& name, std::size_t longestLine,
+                   const std::function<bool(std::string_view)>& line, const std::function<void()>& overlong) {
+    std::error_code error;
+    posix::FileDescriptor opened;
+    if (name != kStandardInput) {
+        opened = posix::openFile(name, O_RDONLY | O_NOCTTY, 0, error);
+        if (error) fail(name, error);
+    }
+    const int descriptor = name == kStandardInput ? STDIN_FILENO : opened.get();
+    std::string pending;
+    bool skipping = false;  // the rest of an overlong line
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = posix::retryOnInterrupt([&] { return ::read(descriptor, buffer, sizeof buffer); });
+        if (count < 0) fail(textSourceName(name), posix::lastError());
+        const bool ended = count == 0;
+        std::string_view chunk(buffer, static_cast<std::size_t>(count));
+        while (!chunk.empty()) {
+            const std::size_t end = chunk.find('\n');
+            const std::string_view piece = chunk.substr(0, end);
+            if (!skipping) pending.append(piece);
+            if (!skipping && pending.size() > longestLine) {
+                skipping = true;
+                pending.clear();
+                overlong();
+            }
+            if (end == std::string_view::npos) break;
+            chunk.remove_prefix(end + 1);
+            if (!skipping && !line(pending)) return;
+            skipping = false;
+            pending.clear();
+        }
+        if (ended) {
+            if (!pending.empty() && !skipping) line(pending);
+            return;
+        }
+    }
 }
 
 }  // namespace corvalin

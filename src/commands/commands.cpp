@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <ostream>
 
 #include "commands/check_command.h"
@@ -35,23 +38,39 @@ std::string commandOverview() {
     return text;
 }
 
+int finishOutput(std::ostream& out, std::ostream& err, int status) {
+    errno = 0;
+    out.flush();
+    if (out) return status;
+    // Output that went nowhere is no success: a full disk, a closed stream.
+    err << "corvalin: standard output: " << (errno != 0 ? std::strerror(errno) : "write error") << '\n';
+    return 1;
+}
+
 int runCommand(const Command& command, std::span<const std::string> words, CommandStreams& streams) {
     const std::string name(command.name);
+    int status;
     try {
         const CommandArguments arguments = parseCommandArguments(words, command.options);
         if (arguments.help) {
-            streams.out << usageLine(command) << "\n" << command.details << std::flush;
-            return 0;
+            streams.out << usageLine(command) << "\n" << command.details;
+            status = 0;
+        } else {
+            status = command.run(arguments, streams);
         }
-        return command.run(arguments, streams);
     } catch (const UsageError& error) {
         streams.err << "corvalin " << name << ": " << error.what() << "\n"
                     << usageLine(command) << "Try 'corvalin " << name << " --help'.\n";
         return 2;
     } catch (const CommandError& error) {
         streams.err << "corvalin: " << error.what() << "\n";
-        return 1;
+        status = 1;
+    } catch (const std::exception& error) {
+        // Whatever else went wrong (memory, say) is a problem reported, never an abort.
+        streams.err << "corvalin " << name << ": " << error.what() << "\n";
+        status = 1;
     }
+    return finishOutput(streams.out, streams.err, status);
 }
 
 }  // namespace corvalin

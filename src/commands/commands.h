@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,5 +19,8 @@ std::string commandOverview();
 // errors on the error stream as "corvalin: ..." and returns the exit status: 0, 1 when a
 // problem was found, 2 for wrong usage.
 int runCommand(const Command& command, std::span<const std::string> words, CommandStreams& streams);
+
+// Flushes the output; a write error on it is reported on `err` and turns `status` into 1.
+int finishOutput(std::ostream& out, std::ostream& err, int status);
 
 }  // namespace corvalin

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "commands/command_files.h"
+#include "commands/pack_check.h"
 #include "commands/pack_records.h"
 #include "commands/pack_text.h"
 
@@ -19,13 +20,15 @@ int runExport(const CommandArguments& arguments, CommandStreams& streams) {
     if (formatName != "text" && formatName != "tsv") {
         throw UsageError("unknown format '" + formatName + "' (text or tsv)");
     }
+    const std::string& name = arguments.operands[0];
+    const PackFileBytes pack = readPackFile(name);
     std::vector<ScriptureCard> cards;
-    for (const std::string& record : packRecords(readFileBytes(arguments.operands[0]))) {
-        cards.push_back(ScriptureCard::fromRecord(record));
-    }
-    streams.out << (formatName == "tsv" ? packToTsv(cards) : packToText(cards)) << std::flush;
-    if (!streams.out) throw CommandError("standard output: the text could not be written");
-    return 0;
+    for (const std::string& record : packRecords(pack.bytes)) cards.push_back(ScriptureCard::fromRecord(record));
+    streams.out << (formatName == "tsv" ? packToTsv(cards) : packToText(cards));
+    // What could be written is written; a pack that is not sound is still said to be so.
+    const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
+    for (const std::string& problem : problems) streams.err << "corvalin: " << name << ": " << problem << '\n';
+    return problems.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -1,18 +1,19 @@
 #include "commands/import_command.h"
 
 #include <array>
-#include <istream>
-#include <iterator>
 #include <ostream>
 
 #include "commands/command_files.h"
 #include "commands/pack_text.h"
+#include "packs/posix_file.h"
+#include "packs/whole_pack_writing.h"
 
 namespace corvalin {
 namespace {
 
 constexpr std::array<KnownOption, 1> kOptions = {{{"--force"}}};
-constexpr std::string_view kStandardInput = "-";
+// Far more than any card line can hold once wrapped; a longer one is refused unread.
+constexpr std::size_t kLongestLine = 65536;
 
 int runImport(const CommandArguments& arguments, CommandStreams& streams) {
     if (arguments.operands.size() != 2) throw UsageError("needs TEXT and PACK");
@@ -20,29 +21,34 @@ int runImport(const CommandArguments& arguments, CommandStreams& streams) {
     const std::string& packName = arguments.operands[1];
     const bool force = arguments.has("--force");
     // Before anything is read, so that a refusal costs nothing.
-    if (!force && nameExists(packName))
+    if (!force && posix::nameExists(packName))
         throw CommandError(packName + ": exists already; --force replaces it");
 
-    std::string text;
-    if (textName == kStandardInput) {
-        text.assign(std::istreambuf_iterator<char>(streams.in), std::istreambuf_iterator<char>());
-        if (streams.in.bad()) throw CommandError("<stdin>: the text could not be read");
-    } else {
-        text = readFileBytes(textName);
-    }
-    const PackFromText pack = packFromText(text);
+    PackTextReader reader;
+    readTextLines(
+        textName, kLongestLine,
+        [&](std::string_view line) {
+            reader.readLine(line);
+            return !reader.done();
+        },
+        [&] { reader.skipOverlongLine(kLongestLine); });
+    const PackFromText pack = reader.finish();
     if (!pack.problems.empty()) {
-        const std::string source = textName == kStandardInput ? "<stdin>" : textName;
+        const std::string source = textSourceName(textName);
         for (const TextProblem& problem : pack.problems) {
             streams.err << "corvalin: " << source;
             if (problem.line > 0) streams.err << ':' << problem.line;
             streams.err << ": " << problem.message << '\n';
         }
+        if (pack.stoppedEarly) streams.err << "corvalin: " << source << ": the rest of the text was not read\n";
         return 1;
     }
     std::string bytes;
     for (const ScriptureCard& card : pack.cards) bytes += card.toRecord();
-    writeFileAtomically(packName, bytes, force ? Overwrite::Replace : Overwrite::Refuse);
+    if (const std::error_code error = writeWholePack(packName, bytes, force ? Overwrite::Replace : Overwrite::Refuse)) {
+        throw CommandError(packName + ": " + (error == std::errc::file_exists ? "exists already; --force replaces it"
+                                                                               : error.message()));
+    }
     return 0;
 }
 

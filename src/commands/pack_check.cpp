@@ -82,21 +82,28 @@ std::string lengthProblem(std::size_t length) {
 
 }  // namespace
 
-std::vector<std::string> packProblems(std::string_view packBytes) {
+std::vector<std::string> packProblems(std::string_view firstBytes, std::int64_t length) {
     std::vector<std::string> problems;
-    if (packBytes.empty()) {
-        problems.emplace_back("empty: the program takes an empty file for a pack that does not exist");
+    if (length == 0) {
+        problems.emplace_back("empty: it holds no cards");
         return problems;
     }
-    if (packBytes.size() % ScriptureCard::recordLength != 0)
-        problems.push_back(lengthProblem(packBytes.size()));
-    const std::vector<std::string> records = packRecords(packBytes);
-    if (records.size() > static_cast<std::size_t>(ScriptureCard::maxCards)) {
-        problems.push_back("holds " + std::to_string(records.size()) + " cards; the program loads at most " +
+    if (length % static_cast<std::int64_t>(ScriptureCard::recordLength) != 0)
+        problems.push_back(lengthProblem(static_cast<std::size_t>(length)));
+    const std::int64_t count = packCardCount(length);
+    if (count > ScriptureCard::maxCards) {
+        problems.push_back("holds " + std::to_string(count) + " cards; the program loads at most " +
                            std::to_string(ScriptureCard::maxCards));
     }
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    // Only the cards the program could load are looked into, so that a huge file costs no more.
+    const std::vector<std::string> records = packRecords(firstBytes);
+    for (std::size_t i = 0; i < records.size() && i < static_cast<std::size_t>(ScriptureCard::maxCards); ++i) {
         checkRecord(records[i], static_cast<std::int64_t>(i + 1), problems);
+    }
+    if (problems.size() > maxProblemsReported) {
+        const std::size_t more = problems.size() - maxProblemsReported;
+        problems.resize(maxProblemsReported);
+        problems.push_back("and " + std::to_string(more) + " more problems");
     }
     return problems;
 }

@@ -40,108 +40,106 @@ std::vector<std::string_view> shownLines(const ScriptureCard& card) {
     return lines;
 }
 
-// A card being read: its reference and the lines gathered so far.
-struct CardDraft {
-    std::string reference;
-    std::vector<std::string> lines;
-    bool overflowReported = false;
-
-    ScriptureCard card() const {
-        std::array<std::string, ScriptureCard::lineCount> texts;
-        std::copy_n(lines.begin(), std::min(lines.size(), texts.size()), texts.begin());
-        return ScriptureCard::fromTexts(reference, texts);
-    }
-};
-
-class TextReader {
-public:
-    PackFromText read(std::string_view text) {
-        if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-        std::size_t number = 0;
-        while (!text.empty()) {
-            const std::size_t end = std::min(text.find('\n'), text.size());
-            readLine(++number, text.substr(0, end));
-            text.remove_prefix(std::min(end + 1, text.size()));
-        }
-        finishCard();
-        if (result_.cards.empty() && result_.problems.empty()) problem(0, "holds no cards");
-        return std::move(result_);
-    }
-
-private:
-    void readLine(std::size_t number, std::string_view line) {
-        line = withoutTrailing(withoutTrailing(line, "\r"), " \t");
-        if (line.empty()) {
-            finishCard();
-            return;
-        }
-        const bool startsCard = !draft_;
-        if (startsCard) {
-            draft_.emplace();
-            if (++cardsBegun_ == ScriptureCard::maxCards + 1) {
-                problem(number, "a pack holds at most " + std::to_string(ScriptureCard::maxCards) + " cards");
-            }
-        }
-        const std::optional<std::string> bytes = packLine(number, line);
-        if (!bytes) return;
-        if (startsCard) {
-            if (bytes->size() > ScriptureCard::referenceLength) {
-                problem(number, "the reference has " + std::to_string(bytes->size()) +
-                                    " characters; at most " + std::to_string(ScriptureCard::referenceLength) +
-                                    " fit");
-            }
-            draft_->reference = *bytes;
-        } else {
-            addVerseLine(number, *bytes);
-        }
-    }
-
-    // The line in code page 437, with its dot taken back; nothing (and a problem) if it has none.
-    std::optional<std::string> packLine(std::size_t number, std::string_view line) {
-        if (onlyDots(line)) line.remove_suffix(1);
-        const std::optional<std::u32string> characters = decodeUtf8(line);
-        if (!characters) {
-            problem(number, "not valid UTF-8");
-            return std::nullopt;
-        }
-        PackText converted = packTextFromUnicode(*characters);
-        if (converted.problem) {
-            problem(number, *converted.problem);
-            return std::nullopt;
-        }
-        return std::move(converted.bytes);
-    }
-
-    void addVerseLine(std::size_t number, const std::string& bytes) {
-        const auto wrapped = wrapAtBlanks(bytes, ScriptureCard::lineTextLength);
-        if (!wrapped) {
-            problem(number, "a word longer than " + std::to_string(ScriptureCard::lineTextLength) +
-                                " characters cannot be wrapped");
-            return;
-        }
-        draft_->lines.insert(draft_->lines.end(), wrapped->begin(), wrapped->end());
-        if (draft_->lines.size() > ScriptureCard::lineCount && !draft_->overflowReported) {
-            draft_->overflowReported = true;
-            problem(number, "the verse needs more than " + std::to_string(ScriptureCard::lineCount) +
-                                " lines of " + std::to_string(ScriptureCard::lineTextLength) + " characters");
-        }
-    }
-
-    void finishCard() {
-        if (draft_) result_.cards.push_back(draft_->card());
-        draft_.reset();
-    }
-
-    void problem(std::size_t line, std::string message) {
-        result_.problems.push_back({line, std::move(message)});
-    }
-
-    PackFromText result_;
-    std::optional<CardDraft> draft_;
-    int cardsBegun_ = 0;
-};
 
 }  // namespace
+
+ScriptureCard PackTextReader::CardDraft::card() const {
+    std::array<std::string, ScriptureCard::lineCount> texts;
+    std::copy_n(lines.begin(), std::min(lines.size(), texts.size()), texts.begin());
+    return ScriptureCard::fromTexts(reference, texts);
+}
+
+void PackTextReader::readLine(std::string_view line) {
+    ++number_;
+    if (number_ == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    line = withoutTrailing(withoutTrailing(line, "\r"), " \t");
+    if (line.empty()) {
+        finishCard();
+        return;
+    }
+    const bool startsCard = !draft_;
+    if (startsCard) {
+        draft_.emplace();
+        if (++cardsBegun_ == ScriptureCard::maxCards + 1) {
+            problem("a pack holds at most " + std::to_string(ScriptureCard::maxCards) + " cards");
+        }
+    }
+    const std::optional<std::string> bytes = packLine(line);
+    if (!bytes) return;
+    if (startsCard) {
+        if (bytes->size() > ScriptureCard::referenceLength) {
+            problem("the reference has " + std::to_string(bytes->size()) + " characters; at most " +
+                    std::to_string(ScriptureCard::referenceLength) + " fit");
+        }
+        draft_->reference = *bytes;
+    } else {
+        addVerseLine(*bytes);
+    }
+}
+
+void PackTextReader::skipOverlongLine(std::size_t limit) {
+    ++number_;
+    if (!draft_) draft_.emplace();
+    problem("the line is longer than " + std::to_string(limit) + " bytes");
+}
+
+bool PackTextReader::done() const {
+    return cardsBegun_ > ScriptureCard::maxCards || result_.problems.size() >= maxProblems;
+}
+
+PackFromText PackTextReader::finish() {
+    finishCard();
+    if (result_.cards.empty() && result_.problems.empty()) {
+        result_.problems.push_back({0, "holds no cards"});
+    }
+    result_.stoppedEarly = result_.problems.size() >= maxProblems;
+    return std::move(result_);
+}
+
+std::optional<std::string> PackTextReader::packLine(std::string_view line) {
+    if (onlyDots(line)) line.remove_suffix(1);
+    const std::optional<std::u32string> characters = decodeUtf8(line);
+    if (!characters) {
+        problem("not valid UTF-8");
+        return std::nullopt;
+    }
+    PackText converted = packTextFromUnicode(*characters);
+    if (converted.problem) {
+        problem(*converted.problem);
+        return std::nullopt;
+    }
+    return std::move(converted.bytes);
+}
+
+void PackTextReader::addVerseLine(const std::string& bytes) {
+    const auto wrapped = wrapAtBlanks(bytes, ScriptureCard::lineTextLength);
+    if (!wrapped) {
+        problem("a word longer than " + std::to_string(ScriptureCard::lineTextLength) +
+                " characters cannot be wrapped");
+        return;
+    }
+    if (draft_->overflowReported) return;
+    draft_->lines.insert(draft_->lines.end(), wrapped->begin(), wrapped->end());
+    if (draft_->lines.size() > ScriptureCard::lineCount) {
+        // The lines past the sixth are not kept: a long text must not grow without end.
+        draft_->overflowReported = true;
+        draft_->lines.resize(ScriptureCard::lineCount);
+        problem("the verse needs more than " + std::to_string(ScriptureCard::lineCount) + " lines of " +
+                std::to_string(ScriptureCard::lineTextLength) + " characters");
+    }
+}
+
+void PackTextReader::finishCard() {
+    // Past the most a pack holds, cards are only counted.
+    if (draft_ && result_.cards.size() < static_cast<std::size_t>(ScriptureCard::maxCards)) {
+        result_.cards.push_back(draft_->card());
+    }
+    draft_.reset();
+}
+
+void PackTextReader::problem(std::string message) {
+    if (result_.problems.size() < maxProblems) result_.problems.push_back({number_, std::move(message)});
+}
 
 std::string packToText(std::span<const ScriptureCard> cards) {
     std::string text;
@@ -171,6 +169,14 @@ std::string packToTsv(std::span<const ScriptureCard> cards) {
     return text;
 }
 
-PackFromText packFromText(std::string_view text) { return TextReader().read(text); }
+PackFromText packFromText(std::string_view text) {
+    PackTextReader reader;
+    while (!text.empty() && !reader.done()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        reader.readLine(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return reader.finish();
+}
 
 }  // namespace corvalin

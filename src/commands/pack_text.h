@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,13 +28,50 @@ struct TextProblem {
 };
 
 struct PackFromText {
-    std::vector<ScriptureCard> cards;
+    std::vector<ScriptureCard> cards;   // at most the cards a pack holds
     std::vector<TextProblem> problems;  // in line order; the cards are only sound when empty
+    bool stoppedEarly = false;          // the problems reached maxProblems: the rest was not read
 };
 
-// Reads the plain-text form. Cards are separated by one or more blank lines. A verse line of
-// more than 70 characters is wrapped at blanks; every line of the text begins a line of the
-// card, so the lines of an exported pack stay as they are. Every problem found is reported.
+// Reads the plain-text form a line at a time. Cards are separated by one or more blank lines.
+// A verse line of more than 70 characters is wrapped at blanks; every line of the text begins
+// a line of the card, so the lines of an exported pack stay as they are. Problems are
+// reported with their line numbers, up to maxProblems; past the most cards a pack holds, or
+// past that many problems, nothing more can change the outcome and done() tells the caller
+// to stop, so that a text of any size is read in little memory.
+class PackTextReader {
+public:
+    static constexpr std::size_t maxProblems = 100;
+
+    // The next line of the text, without its line end.
+    void readLine(std::string_view line);
+    // The next line is longer than `limit` bytes and was not kept.
+    void skipOverlongLine(std::size_t limit);
+    bool done() const;
+    PackFromText finish();
+
+private:
+    // A card being read: its reference and the lines gathered so far.
+    struct CardDraft {
+        std::string reference;
+        std::vector<std::string> lines;
+        bool overflowReported = false;
+
+        ScriptureCard card() const;
+    };
+
+    std::optional<std::string> packLine(std::string_view line);
+    void addVerseLine(const std::string& bytes);
+    void finishCard();
+    void problem(std::string message);
+
+    PackFromText result_;
+    std::optional<CardDraft> draft_;
+    int cardsBegun_ = 0;
+    std::size_t number_ = 0;  // of the line being read
+};
+
+// The whole of a text read with a PackTextReader.
 PackFromText packFromText(std::string_view text);
 
 }  // namespace corvalin

@@ -16,7 +16,11 @@ const char* failureKindName(FailureKind kind) {
     case FailureKind::InputPastEnd: return "read past the end of a file";
     case FailureKind::BadFileName: return "bad file name";
     case FailureKind::PermissionDenied: return "permission denied";
+    case FailureKind::NotAPack: return "not a pack file";
     case FailureKind::PathNotFound: return "path not found";
+    case FailureKind::PackFull: return "pack full";
+    case FailureKind::PackChanged: return "pack changed by another program";
+    case FailureKind::PackBusy: return "pack in use by another program";
     case FailureKind::Internal: return "internal error";
     }
     return "unknown failure";

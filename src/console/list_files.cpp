@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "console/code_page_437.h"
 #include "console/utf8.h"
@@ -21,17 +22,23 @@ constexpr std::size_t cellWidth = 18;
 constexpr std::size_t cellsPerRow = 4;
 constexpr std::size_t suffixWidth = 6;
 
-std::string currentFolder() {
+// The current folder's path; nothing when it has none any more (it was removed, say).
+std::optional<std::string> currentFolder() {
     std::string path(256, '\0');
     while (::getcwd(path.data(), path.size()) == nullptr) {
-        if (errno != ERANGE) {
-            throw Failure(FailureKind::DeviceIoError, FailingOperation::Other,
-                          std::string("reading the current folder: ") + std::strerror(errno));
-        }
+        if (errno != ERANGE) return std::nullopt;
         path.resize(path.size() * 2);
     }
     path.resize(std::strlen(path.c_str()));
     return path;
+}
+
+// Why a folder cannot be listed, in plain words.
+std::string unlistableReason(const std::error_code& error) {
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return "you may not read it";
+    if (error == std::errc::no_such_file_or_directory) return "it is no longer there";
+    return error.message();
 }
 
 bool isDirectory(const std::string& folder, const dirent& entry) {
@@ -59,11 +66,13 @@ std::string displayName(std::string_view fileSystemName) {
     return shown;
 }
 
-std::vector<DirectoryEntry> matchingEntries(const std::string& folder, const std::string& pattern) {
+std::vector<DirectoryEntry> matchingEntries(const std::string& folder, const std::string& pattern,
+                                            std::error_code& error) {
+    error.clear();
     std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
     if (!directory) {
-        throw Failure(errno == ENOENT ? FailureKind::PathNotFound : FailureKind::DeviceIoError,
-                      FailingOperation::Other, "listing " + folder + ": " + std::strerror(errno));
+        error.assign(errno, std::generic_category());
+        return {};
     }
     std::vector<DirectoryEntry> entries;
     while (const dirent* entry = ::readdir(directory.get())) {
@@ -91,11 +100,17 @@ std::string listingCell(const DirectoryEntry& entry) {
     return text + (entry.isDirectory ? "<DIR> " : std::string(suffixWidth, ' '));
 }
 
-void listFiles(TextConsole& console, const std::string& pattern, FailingOperation operation) {
-    const std::string folder = currentFolder();
-    console.writeLine(displayName(folder));
-    const std::vector<DirectoryEntry> entries = matchingEntries(folder, pattern);
-    if (entries.empty()) throw Failure(FailureKind::FileNotFound, operation, "listing " + pattern + " files");
+Listing listFiles(TextConsole& console, const std::string& pattern) {
+    const std::optional<std::string> path = currentFolder();
+    const std::string folder = path.value_or(".");
+    console.writeLine(path ? displayName(folder) : "(the current folder)");
+    std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
+    const std::vector<DirectoryEntry> entries = path ? matchingEntries(folder, pattern, error) : std::vector<DirectoryEntry>();
+    if (error) {
+        console.writeLine("This folder cannot be listed: " + unlistableReason(error) + ".");
+        return Listing::Unlistable;
+    }
+    if (entries.empty()) return Listing::NothingMatched;
     std::size_t cellsUsed = 0;
     for (const DirectoryEntry& entry : entries) {
         const std::string cell = listingCell(entry);
@@ -118,6 +133,7 @@ void listFiles(TextConsole& console, const std::string& pattern, FailingOperatio
             ? static_cast<unsigned long long>(space.f_bavail) * space.f_frsize
             : 0;
     console.writeLine(" " + std::to_string(freeBytes) + " Bytes free");
+    return Listing::Listed;
 }
 
 }  // namespace corvalin

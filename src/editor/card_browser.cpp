@@ -3,7 +3,6 @@
 #include <array>
 
 #include "editor/editor_file.h"
-#include "editor/pack_listing.h"
 #include "shell/frames.h"
 
 namespace corvalin {
@@ -21,21 +20,6 @@ constexpr std::array<Command, 4> kCommands = {{
     {17, 42, "<PgUp> - SEARCH to TOP of file"},
     {18, 42, "<PgDn> - SEARCH to END of file"},
 }};
-
-// Lists the packs and asks for one until the name is of a pack with something in it. A name
-// that did not exist is not left behind as an empty file.
-EditorFile chooseExistingPack(TextConsole& console) {
-    for (;;) {
-        console.clearScreen();
-        console.setColour(14, 0);
-        listPackFiles(console, FailingOperation::ListPacksForBrowser, Continuation::BrowserNamePrompt);
-        console.writeLine();
-        console.write("Name of Corvalindeth Packet to Search: ");
-        EditorFile pack = openPackForEditing(console);
-        if (pack.file.byteLength() != 0) return pack;
-        pack.file.closeAndDeleteIfEmpty();
-    }
-}
 
 void showCard(TextConsole& console, const EditorFile& pack, std::int16_t number, const CardFields& fields) {
     console.clearScreen();
@@ -65,12 +49,23 @@ void showCard(TextConsole& console, const EditorFile& pack, std::int16_t number,
 
 }  // namespace
 
+// Under the command panel: why the card on the screen is not the one in the pack.
+void showNotWritten(TextConsole& console, const Failure& failure) {
+    console.setColour(14, 0);
+    console.moveCursor(21, 1);
+    console.writeLine(("Not saved: " + failure.detail().cause + ".").substr(0, Screen::columns - 1));
+    console.write("PgUp or PgDn shows the pack as it is now.");
+}
+
 void browseCards(TextConsole& console) {
-    EditorFile pack = chooseExistingPack(console);
+    EditorFile pack =
+        choosePackToEdit(console, "Name of Corvalindeth Packet to Search: ", PakFile::IfMissing::Fail);
     std::int16_t number = 1;
+    std::string record;  // the card as it was read: it is only written over while it is still so
     CardFields fields;
     const auto readCard = [&] {
-        fields = cardFieldsFromRecord(pack.file.readCardRecord(number));
+        record = pack.file.readCardRecord(number);
+        fields = cardFieldsFromRecord(record);
         showCard(console, pack, number, fields);
     };
     readCard();
@@ -82,8 +77,21 @@ void browseCards(TextConsole& console) {
             console.writeLine();
             console.moveCursorToColumn(1);
             correctCardField(console, fields);
-            writeCard(pack, number, fields);
-            showCard(console, pack, number, fields);
+            const std::string edited = cardRecordFromFields(fields);
+            try {
+                pack.file.replaceCard(number, record, edited);
+                record = edited;
+                showCard(console, pack, number, fields);
+            } catch (const Failure& failure) {
+                if (!isWriteFailure(failure)) throw;
+                if (failure.kind() != FailureKind::PackChanged && failure.kind() != FailureKind::PackBusy) {
+                    showNotSaved(console, pack, failure);
+                    return;
+                }
+                // The card stays on the screen as it was typed, unsaved.
+                showCard(console, pack, number, fields);
+                showNotWritten(console, failure);
+            }
         } else if (key == keys::pageDown) {
             if (number >= pack.cardCount) {
                 console.beep();

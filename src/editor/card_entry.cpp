@@ -2,7 +2,6 @@
 
 #include "editor/editor_file.h"
 #include "editor/field_input.h"
-#include "editor/pack_listing.h"
 #include "shell/frames.h"
 
 namespace corvalin {
@@ -56,12 +55,8 @@ void confirmCard(TextConsole& console, CardFields& fields) {
 
 void enterCards(Program& program) {
     TextConsole& console = program.console;
-    console.clearScreen();
-    console.setColour(14, 0);
-    listPackFiles(console, FailingOperation::ListPacksForCardEntry, Continuation::CardEntryNamePrompt);
-    console.writeLine();
-    console.write("Name of Corvalindeth Packet to Edit: ");
-    EditorFile pack = openPackForEditing(console);
+    EditorFile pack =
+        choosePackToEdit(console, "Name of Corvalindeth Packet to Edit: ", PakFile::IfMissing::Create);
 
     CardFields fields;
     auto number = static_cast<std::int16_t>(pack.cardCount + 1);
@@ -69,7 +64,14 @@ void enterCards(Program& program) {
         showCardScreen(console, pack, number);
         typeCard(console, fields);
         confirmCard(console, fields);
-        writeCard(pack, number, fields);
+        try {
+            // Another program may have added cards meanwhile: this one goes after them.
+            number = static_cast<std::int16_t>(pack.file.appendCard(cardRecordFromFields(fields)));
+        } catch (const Failure& failure) {
+            if (!isWriteFailure(failure)) throw;
+            showNotSaved(console, pack, failure);
+            return;
+        }
         if (number == ScriptureCard::maxCards) break;
         console.writeLine();
         console.write("Any more verses ");

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/code_page_437.h"
+#include "console/list_files.h"
 #include "editor/field_input.h"
 
 namespace corvalin {
@@ -14,14 +15,39 @@ constexpr int packNameLength = 14;
 
 }  // namespace
 
-EditorFile openPackForEditing(TextConsole& console) {
-    std::string name = inputField(console, packNameLength);
-    PakFile file = PakFile::open(cp437ToUtf8(name), FailingOperation::OpenPackForEditing);
-    // Card numbers are 16-bit and card entry starts one past the count; a file that long is no
-    // real pack in any case.
-    const auto cardCount = static_cast<std::int16_t>(
-        std::min<std::int64_t>(file.cardCount(), std::numeric_limits<std::int16_t>::max() - 1));
-    return {std::move(file), std::move(name), cardCount};
+EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFile::IfMissing ifMissing) {
+    std::string notice;
+    for (;;) {
+        console.clearScreen();
+        console.setColour(14, 0);
+        listFiles(console, packFilePattern);
+        // The row between the listing and the prompt says why the last name was refused.
+        console.writeLine(notice.substr(0, Screen::columns - 1));
+        console.write(prompt);
+        std::string name = inputField(console, packNameLength);
+        PakFile file;
+        try {
+            file = PakFile::openForWriting(cp437ToUtf8(name), ifMissing, FailingOperation::OpenPackForEditing);
+        } catch (const Failure& failure) {
+            if (failure.kind() == FailureKind::FileNotFound) {
+                notice.clear();
+                continue;
+            }
+            const std::optional<std::string> refused = promptNoticeFor(failure, name);
+            if (!refused) throw;
+            notice = *refused;
+            continue;
+        }
+        if (ifMissing == PakFile::IfMissing::Fail && file.byteLength() == 0) {
+            notice = name + " holds no cards.";
+            continue;
+        }
+        // Card numbers are 16-bit and card entry starts one past the count; a file that long is
+        // no real pack in any case.
+        const auto cardCount = static_cast<std::int16_t>(
+            std::min<std::int64_t>(file.cardCount(), std::numeric_limits<std::int16_t>::max() - 1));
+        return {std::move(file), std::move(name), cardCount};
+    }
 }
 
 std::string enterCardField(TextConsole& console, int n) {
@@ -33,6 +59,7 @@ std::string enterCardField(TextConsole& console, int n) {
 }
 
 void correctCardField(TextConsole& console, CardFields& fields) {
+    console.discardTypeAhead();
     for (;;) {
         console.write("Enter Line Number to Edit >>> ");
         const std::int16_t line = waitKey(console).digitValue;
@@ -46,8 +73,26 @@ void correctCardField(TextConsole& console, CardFields& fields) {
     }
 }
 
-void writeCard(EditorFile& pack, std::int16_t n, const CardFields& fields) {
-    pack.file.writeCardRecord(n, cardRecordFromFields(fields));
+void showNotSaved(TextConsole& console, const EditorFile& pack, const Failure& failure) {
+    console.setColour(14, 0);
+    console.writeLine();
+    console.writeLine(("The card was not saved in " + pack.name + ":").substr(0, Screen::columns - 1));
+    console.writeLine(("  " + failure.detail().cause + ".").substr(0, Screen::columns - 1));
+    console.write("Press any key to go back to the edit menu");
+    console.discardTypeAhead();
+    console.awaitKey();
+}
+
+bool isWriteFailure(const Failure& failure) {
+    switch (failure.kind()) {
+    case FailureKind::DiskFull:
+    case FailureKind::DeviceIoError:
+    case FailureKind::PermissionDenied:
+    case FailureKind::PackFull:
+    case FailureKind::PackChanged:
+    case FailureKind::PackBusy: return true;
+    default: return false;
+    }
 }
 
 }  // namespace corvalin

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/text_console.h"
 #include "packs/pak_file.h"
@@ -17,10 +18,13 @@ struct EditorFile {
     std::int16_t cardCount;  // taken once, when the pack is opened
 };
 
-// Reads a name of up to 14 characters after the prompt the caller wrote and opens that file,
-// creating it when there is none. A name the file system refuses is thrown as a failure of
-// OpenPackForEditing, which the edit menu takes back.
-EditorFile openPackForEditing(TextConsole& console);
+// The pack listing and `prompt`, then a name of up to 14 characters, until it names a pack
+// that can be changed. With IfMissing::Create a new name makes a new pack; with
+// IfMissing::Fail a name that is not there, or an empty pack, is asked for again. A name that
+// cannot be opened for a reason the user can mend is asked for again with a line that says
+// why; a name the file system refuses is thrown as a failure of OpenPackForEditing, which the
+// edit menu takes back.
+EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFile::IfMissing ifMissing);
 
 // Writes field n's label and reads the field (n = 1: the reference, 2 to 7: a verse line).
 // Returns the text padded with blanks to the field's width.
@@ -29,7 +33,10 @@ std::string enterCardField(TextConsole& console, int n);
 // Asks for a line number from 1 to 7 (others beep and ask again) and retypes that field.
 void correctCardField(TextConsole& console, CardFields& fields);
 
-// Writes the fields as card n of the pack, on the disk before this returns.
-void writeCard(EditorFile& pack, std::int16_t n, const CardFields& fields);
+// A failure to write a card that leaves the pack as it was and the program able to go on: a
+// full disk, an I/O error, another program's change.
+bool isWriteFailure(const Failure& failure);
+// Says below the screen's last line that the card was not saved and why, and waits for a key.
+void showNotSaved(TextConsole& console, const EditorFile& pack, const Failure& failure);
 
 }  // namespace corvalin

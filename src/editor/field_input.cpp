@@ -18,6 +18,8 @@ KeyPress waitKey(TextConsole& console) {
 }
 
 char askYesNo(TextConsole& console) {
+    // Only a key pressed for the question answers it, not the rest of a paste.
+    console.discardTypeAhead();
     for (;;) {
         console.write(" (Y/N)?");
         const int row = console.cursorRow();

@@ -35,21 +35,28 @@ void showDamagedPackMessage(Program& program) {
     program.packFile.close();
 }
 
-void listPacks(TextConsole& console) {
-    try {
-        listFiles(console, "*.PAK", FailingOperation::ListPacksForChoosing);
-    } catch (const Failure& failure) {
-        if (continuationFor(failure) != Continuation::PackNamePrompt) throw;
-    }
+// How one pass from the listing to a loaded pack ended.
+struct Attempt {
+    std::optional<PackChoice> choice;  // nothing: the pass starts again
+    std::string notice;                // shown under the prompt of the next pass
+};
+
+// The notice of a pass that starts again, at the foot of the screen under the help frame.
+void showNotice(TextConsole& console, const std::string& notice) {
+    if (notice.empty()) return;
+    console.setColour(14, 0);
+    console.moveCursor(24, 9);
+    console.write(notice.substr(0, Screen::columns - 9));
 }
 
-// One pass from the listing to a loaded pack. Gives nothing when the pass must start again.
-std::optional<PackChoice> tryToChoosePack(Program& program) {
+// One pass from the listing to a loaded pack.
+Attempt tryToChoosePack(Program& program, const std::string& notice) {
     TextConsole& console = program.console;
     console.clearScreen();
     console.setColour(14);
-    listPacks(console);
+    listFiles(console, packFilePattern);
     showPackHelp(console);
+    showNotice(console, notice);
     console.moveCursor(22, 25);
     program.packName = console.readLine("Memory Pack Name? ");
     console.setColour(14, 0);
@@ -59,21 +66,22 @@ std::optional<PackChoice> tryToChoosePack(Program& program) {
     // A pack still open from an earlier choice is closed first, so it is never taken as damaged.
     program.packFile.close();
     try {
-        program.packFile = PakFile::open(cp437ToUtf8(program.packName), FailingOperation::OpenPackForLoading);
+        program.packFile = PakFile::openForReading(cp437ToUtf8(program.packName), FailingOperation::OpenPackForLoading);
     } catch (const Failure& failure) {
-        if (continuationFor(failure) == Continuation::MainMenu) return PackChoice::BackToMainMenu;
+        // A name that names no file is asked for again, as a name that is no pack.
+        if (failure.kind() == FailureKind::FileNotFound) return {};
+        if (auto refused = promptNoticeFor(failure, program.packName)) return {std::nullopt, *refused};
+        if (continuationFor(failure) == Continuation::MainMenu) return {PackChoice::BackToMainMenu, {}};
         throw;
     }
     if (program.packFile.byteLength() == 0) {
-        try {
-            program.packFile.closeAndDeleteIfEmpty();
-        } catch (const Failure& failure) {
-            if (continuationFor(failure) != Continuation::RestartPackChoice) throw;
-        }
-        return std::nullopt;
+        // An empty file is some other program's, perhaps one that is about to write its first
+        // card: it stays as it is.
+        program.packFile.close();
+        return {std::nullopt, program.packName + " holds no cards."};
     }
     loadPack(program);
-    return PackChoice::Loaded;
+    return {PackChoice::Loaded, {}};
 }
 
 }  // namespace
@@ -90,12 +98,16 @@ void showPackHelp(TextConsole& console) {
 }
 
 PackChoice choosePack(Program& program) {
+    std::string notice;
     for (;;) {
         try {
-            if (auto choice = tryToChoosePack(program)) return *choice;
+            Attempt attempt = tryToChoosePack(program, notice);
+            if (attempt.choice) return *attempt.choice;
+            notice = std::move(attempt.notice);
         } catch (const Failure& failure) {
             if (continuationFor(failure) != Continuation::DamagedPack) throw;
             showDamagedPackMessage(program);
+            notice.clear();
         }
     }
 }

@@ -5,15 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <system_error>
 #include <utility>
 
-#include "packs/file_replacement.h"
+#include "packs/pack_lock.h"
 #include "packs/scripture_card.h"
 
 namespace corvalin {
@@ -22,11 +19,8 @@ namespace {
 
 constexpr auto recordBytes = static_cast<std::int64_t>(ScriptureCard::recordLength);
 // Never wait on a FIFO or a device while finding out that it is not a pack.
-constexpr int probeFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-std::string describe(std::string_view step, const std::string& name, std::string_view cause) {
-    return std::string(step) + " " + name + ": " + std::string(cause);
-}
+constexpr int probeFlags = O_NONBLOCK | O_NOCTTY;
+constexpr std::int64_t highestRecordNumber = std::numeric_limits<off_t>::max() / recordBytes;
 
 std::string errorText(int error) { return std::generic_category().message(error); }
 
@@ -34,24 +28,13 @@ std::string cardStep(std::string_view verb, std::int64_t n) {
     return std::string(verb) + " card " + std::to_string(n) + " of pack";
 }
 
-FailureKind openFailureKind(int error) {
-    switch (error) {
-    case ENAMETOOLONG:
-    case EISDIR:
-    case EINVAL:
-    case ELOOP:
-    case ENXIO:  // a socket, or a device without a driver
-    case ENODEV: return FailureKind::BadFileName;
-    case ENOENT:
-    case ENOTDIR: return FailureKind::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY: return FailureKind::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT: return FailureKind::DiskFull;
-    default: return FailureKind::DeviceIoError;
-    }
+[[noreturn]] void throwFailure(FailureKind kind, FailingOperation operation, std::string step,
+                               const std::string& name, std::string cause, int error = 0) {
+    throw Failure(kind, operation, FailureDetail{std::move(step), name, std::move(cause), error});
+}
+
+bool mayOnlyBeRead(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
 FailureKind writeFailureKind(int error) {
@@ -61,119 +44,139 @@ FailureKind writeFailureKind(int error) {
     case EFBIG:  // the file size limit; the program ignores SIGXFSZ so that it gets this
         return FailureKind::DiskFull;
     case EACCES:
-    case EPERM: return FailureKind::PermissionDenied;
+    case EPERM:
+    case EROFS: return FailureKind::PermissionDenied;
     default: return FailureKind::DeviceIoError;
     }
 }
 
-bool mayOnlyBeRead(int error) {
-    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+const char* fileTypeName(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
 }
 
-int openRetrying(const std::string& name, int flags) {
-    int descriptor;
-    do {
-        descriptor = ::open(name.c_str(), flags | probeFlags, 0644);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
-}
-
-// Opens an existing file, or creates one where the name itself is free. Creating exclusively
-// means a dangling symbolic link never makes a file somewhere else.
-int openOrCreate(const std::string& name) {
-    int descriptor = openRetrying(name, O_RDWR);
-    if (descriptor < 0 && errno == ENOENT) {
-        descriptor = openRetrying(name, O_RDWR | O_CREAT | O_EXCL);
-        if (descriptor < 0 && errno == EEXIST) {
-            descriptor = openRetrying(name, O_RDWR);
+// Why a name could not be opened, as the kind that decides where the program goes on and a
+// cause a person can act on.
+[[noreturn]] void throwOpenFailure(int error, const std::string& name, FailingOperation operation,
+                                   bool forWriting) {
+    constexpr const char* step = "opening pack";
+    struct stat link {};
+    switch (error) {
+    case ENOENT:
+        if (::lstat(name.c_str(), &link) == 0) {
+            throwFailure(FailureKind::PathNotFound, operation, step, name,
+                         "it is a link to a file that is not there", error);
         }
+        if (!posix::nameExists(posix::folderOf(name))) {
+            throwFailure(FailureKind::PathNotFound, operation, step, name,
+                         "there is no folder " + posix::folderOf(name), error);
+        }
+        throwFailure(FailureKind::FileNotFound, operation, step, name, "there is no such pack", error);
+    case ENOTDIR:
+        throwFailure(FailureKind::PathNotFound, operation, step, name, "a part of the path is not a folder",
+                     error);
+    case EISDIR: throwFailure(FailureKind::NotAPack, operation, step, name, "it is a folder, not a pack file", error);
+    case ENXIO:  // a socket, or a device without a driver
+    case ENODEV: throwFailure(FailureKind::NotAPack, operation, step, name, "it is not a pack file", error);
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP: throwFailure(FailureKind::BadFileName, operation, step, name, errorText(error), error);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        throwFailure(FailureKind::PermissionDenied, operation, step, name,
+                     forWriting && posix::nameExists(name) ? "it may only be read, not changed"
+                                                           : "permission denied",
+                     error);
+    case ENOSPC:
+    case EDQUOT: throwFailure(FailureKind::DiskFull, operation, step, name, errorText(error), error);
+    default: throwFailure(FailureKind::DeviceIoError, operation, step, name, errorText(error), error);
     }
-    return descriptor;
 }
 
-// Record numbers run from 1; `last` is the highest the step may use.
-void checkRecordNumber(std::int64_t n, std::int64_t last, std::string_view verb, const std::string& name) {
-    if (n < 1 || n > last) {
-        throw Failure(FailureKind::Internal, FailingOperation::Other,
-                      describe(cardStep(verb, n), name, "no such record"));
+// Checks that the open file is a pack file and lets it block again, as a regular file does.
+void checkIsPack(const posix::FileDescriptor& file, const std::string& name, FailingOperation operation) {
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        const int error = errno;
+        throwFailure(FailureKind::DeviceIoError, operation, "opening pack", name, errorText(error), error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throwFailure(FailureKind::NotAPack, operation, "opening pack", name,
+                     std::string("it is ") + fileTypeName(status.st_mode) + ", not a pack file");
+    }
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        throwFailure(FailureKind::DeviceIoError, operation, "opening pack", name, errorText(error), error);
     }
 }
 
-constexpr std::int64_t highestRecordNumber = std::numeric_limits<off_t>::max() / recordBytes;
+void checkName(const std::string& name, FailingOperation operation) {
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        throwFailure(FailureKind::BadFileName, operation, "opening pack", name, "not a usable file name");
+    }
+}
+
+std::string readAllOf(int descriptor, std::int64_t length, const std::string& name) {
+    std::string contents;
+    if (const std::error_code error = posix::readAt(descriptor, contents, 0, static_cast<std::size_t>(length))) {
+        throwFailure(FailureKind::DeviceIoError, FailingOperation::Other, "reading pack", name, error.message(),
+                     error.value());
+    }
+    return contents;
+}
 
 }  // namespace
 
-PakFile::PakFile(int descriptor, std::string name, bool writable)
-    : descriptor_(descriptor), name_(std::move(name)), writable_(writable) {}
+PakFile::PakFile(posix::FileDescriptor file, std::string name, bool writable, bool created)
+    : file_(std::move(file)), name_(std::move(name)), writable_(writable), created_(created) {}
 
-PakFile::PakFile(PakFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      name_(std::move(other.name_)),
-      writable_(other.writable_) {}
-
-PakFile& PakFile::operator=(PakFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        name_ = std::move(other.name_);
-        writable_ = other.writable_;
-    }
-    return *this;
+PakFile PakFile::openForReading(const std::string& name, FailingOperation operation) {
+    checkName(name, operation);
+    std::error_code error;
+    posix::FileDescriptor file = posix::openFile(name, O_RDONLY | probeFlags, 0, error);
+    if (error) throwOpenFailure(error.value(), name, operation, false);
+    checkIsPack(file, name, operation);
+    return PakFile(std::move(file), name, false, false);
 }
 
-PakFile::~PakFile() { close(); }
-
-PakFile PakFile::open(const std::string& name, FailingOperation operation) {
-    constexpr std::string_view step = "opening pack";
-    if (name.empty() || name.find('\0') != std::string::npos) {
-        throw Failure(FailureKind::BadFileName, operation, describe(step, name, "not a usable file name"));
+PakFile PakFile::openForWriting(const std::string& name, IfMissing ifMissing, FailingOperation operation) {
+    checkName(name, operation);
+    std::error_code error;
+    bool created = false;
+    posix::FileDescriptor file = posix::openFile(name, O_RDWR | probeFlags, 0, error);
+    // Created exclusively, so that a dangling link never makes a file somewhere else and a
+    // file another program made at the same moment is never taken for ours.
+    if (error == std::errc::no_such_file_or_directory && ifMissing == IfMissing::Create &&
+        !posix::nameExists(name)) {
+        file = posix::openFile(name, O_RDWR | O_CREAT | O_EXCL | probeFlags, 0666, error);
+        created = !error;
+        if (error == std::errc::file_exists) file = posix::openFile(name, O_RDWR | probeFlags, 0, error);
     }
-    bool writable = true;
-    int descriptor = openOrCreate(name);
-    int openError = errno;
-    if (descriptor < 0 && mayOnlyBeRead(openError)) {
-        descriptor = openRetrying(name, O_RDONLY);
-        // A name that was missing and could not be created keeps the reason why it could not.
-        if (descriptor < 0 && errno != ENOENT) {
-            openError = errno;
-        }
-        writable = false;
-    }
-    if (descriptor < 0) {
-        throw Failure(openFailureKind(openError), operation, describe(step, name, errorText(openError)));
-    }
-    PakFile pack(descriptor, name, writable);
-
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        const int error = errno;
-        throw Failure(FailureKind::DeviceIoError, operation, describe(step, name, errorText(error)));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        throw Failure(FailureKind::BadFileName, operation, describe(step, name, "not a regular file"));
-    }
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        throw Failure(FailureKind::DeviceIoError, operation, describe(step, name, errorText(error)));
-    }
-    return pack;
+    if (error) throwOpenFailure(error.value(), name, operation, true);
+    checkIsPack(file, name, operation);
+    return PakFile(std::move(file), name, true, created);
 }
 
 int PakFile::descriptor() const {
-    if (descriptor_ < 0) {
-        throw Failure(FailureKind::Internal, FailingOperation::Other,
-                      describe("using pack", name_, "the file is not open"));
-    }
-    return descriptor_;
+    if (!file_) fail(FailureKind::Internal, "using pack", "the file is not open");
+    return file_.get();
+}
+
+void PakFile::fail(FailureKind kind, std::string_view step, std::string cause, int error) const {
+    throwFailure(kind, FailingOperation::Other, std::string(step), name_, std::move(cause), error);
 }
 
 std::int64_t PakFile::byteLength() const {
     struct stat status {};
     if (::fstat(descriptor(), &status) != 0) {
         const int error = errno;
-        throw Failure(FailureKind::DeviceIoError, FailingOperation::Other,
-                      describe("measuring pack", name_, errorText(error)));
+        fail(FailureKind::DeviceIoError, "measuring pack", errorText(error), error);
     }
     return status.st_size;
 }
@@ -181,177 +184,150 @@ std::int64_t PakFile::byteLength() const {
 std::int64_t PakFile::cardCount() const { return packCardCount(byteLength()); }
 
 std::string PakFile::readCardRecord(std::int64_t n) const {
-    checkRecordNumber(n, highestRecordNumber, "reading", name_);
-    const off_t offset = (n - 1) * recordBytes;
-    std::string present(ScriptureCard::recordLength, '\0');
-    std::size_t got = 0;
-    while (got < present.size()) {
-        const ssize_t count = ::pread(descriptor(), present.data() + got, present.size() - got,
-                                      offset + static_cast<off_t>(got));
-        if (count == 0) {
-            break;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int error = errno;
-            throw Failure(FailureKind::DeviceIoError, FailingOperation::Other,
-                          describe(cardStep("reading", n), name_, errorText(error)));
-        }
-        got += static_cast<std::size_t>(count);
+    if (n < 1 || n > highestRecordNumber) fail(FailureKind::Internal, cardStep("reading", n), "no such record");
+    std::string present;
+    if (const std::error_code error =
+            posix::readAt(descriptor(), present, (n - 1) * recordBytes, ScriptureCard::recordLength)) {
+        fail(FailureKind::DeviceIoError, cardStep("reading", n), error.message(), error.value());
     }
-    present.resize(got);
     return completedCardRecord(present);
 }
 
-namespace {
-
-void syncOrThrow(int descriptor, const std::function<void(int)>& fail) {
-    int synced;
-    do {
-        synced = ::fdatasync(descriptor);
-    } while (synced != 0 && errno == EINTR);
-    if (synced != 0) fail(errno);
-}
-
-bool writeAll(int descriptor, std::string_view bytes, off_t offset, int& error) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count =
-            ::pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-        if (count > 0) {
-            done += static_cast<std::size_t>(count);
-        } else if (count < 0 && errno == EINTR) {
-            continue;
-        } else {
-            error = count < 0 ? errno : EIO;
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-std::string PakFile::readAll() const {
-    std::string contents(static_cast<std::size_t>(byteLength()), '\0');
-    std::size_t got = 0;
-    while (got < contents.size()) {
-        const ssize_t count =
-            ::pread(descriptor(), contents.data() + got, contents.size() - got, static_cast<off_t>(got));
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            const int error = errno;
-            throw Failure(FailureKind::DeviceIoError, FailingOperation::Other,
-                          describe("reading pack", name_, errorText(error)));
-        }
-        if (count == 0) break;
-        got += static_cast<std::size_t>(count);
-    }
-    contents.resize(got);
-    return contents;
-}
-
-bool PakFile::replaceContents(const std::string& contents, const std::function<void(int)>& fail) {
-    struct stat opened {};
-    if (::fstat(descriptor(), &opened) != 0 || opened.st_nlink != 1) return false;  // keep hard links
+template <typename Change>
+void PakFile::rewrite(std::string_view step, Change&& change) {
+    if (!writable_) fail(FailureKind::PermissionDenied, step, "the pack may only be read");
+    descriptor();
+    // A link leads to the pack: the file it leads to is the one replaced, the link stays.
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name_.c_str(), nullptr), &std::free);
-    if (!resolved) return false;
-    const int written =
-        replaceFileWhole(resolved.get(), contents, opened.st_mode & 07777, Replacement::Replace);
-    if (written < 0) {
-        if (mayOnlyBeRead(errno)) return false;  // a folder that takes no new files: write in place
-        fail(errno);
+    if (!resolved) {
+        const int error = errno;
+        if (error == ENOENT) fail(FailureKind::PackChanged, step, "the pack is no longer there", error);
+        fail(FailureKind::DeviceIoError, step, errorText(error), error);
     }
-    [[maybe_unused]] const int owned = ::fchown(written, opened.st_uid, opened.st_gid);
-    ::close(descriptor_);
-    descriptor_ = written;
-    return true;
+    std::error_code error;
+    const LockedFile locked = LockedFile::lock(resolved.get(), O_RDWR, error);
+    if (error == std::errc::operation_would_block) {
+        fail(FailureKind::PackBusy, step, "another program keeps the pack locked", error.value());
+    }
+    if (error == std::errc::no_such_file_or_directory) {
+        fail(FailureKind::PackChanged, step, "the pack is no longer there", error.value());
+    }
+    if (error) fail(writeFailureKind(error.value()), step, error.message(), error.value());
+
+    const struct stat& opened = locked.status();
+    const std::string before = readAllOf(locked.descriptor(), opened.st_size, name_);
+    std::string contents = before;
+    change(contents);
+    const auto failWrite = [&](std::error_code why) {
+        fail(writeFailureKind(why.value()), step, why.message(), why.value());
+    };
+
+    // The new pack is written beside the old one and renamed over it, so a kill at any moment
+    // leaves either the old pack or the new one, every record whole. A pack with other hard
+    // links is written in place instead, so that they keep showing it.
+    if (opened.st_nlink == 1) {
+        posix::FileDescriptor written = posix::replaceFileWhole(resolved.get(), contents, opened.st_mode & 07777,
+                                                                posix::Replacement::Replace, error);
+        if (written) {
+            [[maybe_unused]] const int owned = ::fchown(written.get(), opened.st_uid, opened.st_gid);
+            file_ = std::move(written);
+            return;
+        }
+        // A folder that takes no new file: the pack is written in place.
+        if (!mayOnlyBeRead(error.value())) failWrite(error);
+    }
+    // Only the bytes from the first changed one on need writing.
+    const auto first = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.end(), contents.begin(), contents.end()).first - before.begin());
+    error = posix::writeAllAt(locked.descriptor(), std::string_view(contents).substr(first),
+                              static_cast<off_t>(first));
+    if (!error) error = posix::syncData(locked.descriptor());
+    if (error) {
+        // Cut off a part-written record, so the pack keeps the whole records it had.
+        if (contents.size() > before.size()) static_cast<void>(::ftruncate(locked.descriptor(), opened.st_size));
+        failWrite(error);
+    }
+    // From now on the cards are read from the file the name leads to.
+    std::error_code reopened;
+    posix::FileDescriptor current = posix::openFile(resolved.get(), O_RDWR | O_NOCTTY, 0, reopened);
+    if (current) file_ = std::move(current);
 }
 
-void PakFile::writeCardRecord(std::int64_t n, const std::string& record) {
-    const std::string step = cardStep("writing", n);
-    if (record.size() != ScriptureCard::recordLength) {
-        throw Failure(
-            FailureKind::Internal, FailingOperation::Other,
-            describe(step, name_,
-                     "the record is not " + std::to_string(ScriptureCard::recordLength) + " bytes"));
-    }
-    const std::int64_t length = byteLength();
-    if (!writable_) {
-        throw Failure(FailureKind::PermissionDenied, FailingOperation::Other,
-                      describe(step, name_, "the pack may only be read"));
-    }
-    checkRecordNumber(n, packCardCount(length) + 1, "writing", name_);
-
-    off_t offset = (n - 1) * recordBytes;
-    std::string bytes;
-    if (offset > length) {
-        // Appending after a partial last record: complete that one too, so no gap is left.
-        offset -= recordBytes;
-        bytes = readCardRecord(n - 1);
-    }
-    bytes += record;
-
-    const auto fail = [&](int error) {
-        throw Failure(writeFailureKind(error), FailingOperation::Other,
-                      describe(step, name_, errorText(error)));
-    };
-    // The new pack is written beside the old one and renamed over it, so a kill at any moment
-    // leaves either the old pack or the new one, every record whole. A single write in place
-    // could be split by the kernel at a page boundary.
-    std::string contents = readAll();
-    contents.resize(static_cast<std::size_t>(std::max<off_t>(offset, static_cast<off_t>(contents.size()))));
-    contents.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
-    if (replaceContents(contents, fail)) return;
-
-    // Where no file can be made beside it (or it has other names), the record goes in place.
-    int error = 0;
-    if (!writeAll(descriptor_, bytes, offset, error)) {
-        if (offset + static_cast<off_t>(bytes.size()) > length) {
-            // Cut off the part-written record, so the pack keeps the whole records it had.
-            static_cast<void>(::ftruncate(descriptor_, length));
+std::int64_t PakFile::appendCard(const std::string& record) {
+    constexpr std::string_view step = "adding a card to pack";
+    if (record.size() != ScriptureCard::recordLength) fail(FailureKind::Internal, step, "the record is not whole");
+    std::int64_t n = 0;
+    rewrite(step, [&](std::string& contents) {
+        const auto length = static_cast<std::int64_t>(contents.size());
+        const std::int64_t count = packCardCount(length);
+        if (count >= ScriptureCard::maxCards) {
+            fail(FailureKind::PackFull, step,
+                 "it holds " + std::to_string(count) + " cards, as many as a pack can hold");
         }
-        fail(error);
-    }
-    syncOrThrow(descriptor_, fail);
+        n = count + 1;
+        std::string bytes = record;
+        std::int64_t offset = (n - 1) * recordBytes;
+        if (offset > length) {
+            // After a partial last record: that one is completed too, so no gap is left.
+            offset -= recordBytes;
+            bytes = completedCardRecord(std::string_view(contents).substr(static_cast<std::size_t>(offset))) + bytes;
+        }
+        contents.resize(static_cast<std::size_t>(offset));
+        contents += bytes;
+    });
+    return n;
+}
+
+void PakFile::replaceCard(std::int64_t n, std::string_view before, const std::string& record) {
+    const std::string step = cardStep("writing", n);
+    if (record.size() != ScriptureCard::recordLength) fail(FailureKind::Internal, step, "the record is not whole");
+    rewrite(step, [&](std::string& contents) {
+        const auto length = static_cast<std::int64_t>(contents.size());
+        if (n < 1 || n > packCardCount(length)) {
+            fail(FailureKind::PackChanged, step, "the card is no longer in the pack");
+        }
+        const auto offset = static_cast<std::size_t>((n - 1) * recordBytes);
+        if (completedCardRecord(std::string_view(contents).substr(offset, ScriptureCard::recordLength)) != before) {
+            fail(FailureKind::PackChanged, step, "another program changed the card meanwhile");
+        }
+        contents.resize(std::max(contents.size(), offset + ScriptureCard::recordLength));
+        contents.replace(offset, ScriptureCard::recordLength, record);
+    });
 }
 
 void PakFile::close() noexcept {
-    if (descriptor_ >= 0) {
-        // Every write has already been synced, so closing can lose nothing.
-        ::close(descriptor_);
-        descriptor_ = -1;
-    }
+    // Every write has already been synced, so closing can lose nothing.
+    file_.reset();
 }
 
-bool PakFile::closeAndDeleteIfEmpty() {
-    const auto fail = [this](int error, std::string_view cause) {
-        const FailureKind kind =
-            error == ENOENT || error == ENOTDIR ? FailureKind::FileNotFound : FailureKind::BadFileName;
-        throw Failure(kind, FailingOperation::DeleteEmptyPack, describe("deleting empty pack", name_, cause));
-    };
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(descriptor(), &opened) != 0 || ::lstat(name_.c_str(), &named) != 0) {
-        const int error = errno;
+bool PakFile::closeAndDeleteIfCreatedEmpty() {
+    if (!file_ || !created_) {
         close();
-        fail(error, errorText(error));
-    }
-    close();
-    // Only the very file that was opened goes: not one put in its place, nor a link to it.
-    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
-        fail(ENOENT, "the name no longer names the file that was opened");
-    }
-    if (named.st_size != 0) {
         return false;
     }
-    if (::unlink(name_.c_str()) != 0) {
-        const int error = errno;
-        fail(error, errorText(error));
+    struct stat opened {};
+    const bool known = ::fstat(file_.get(), &opened) == 0;
+    close();
+    // Only the very file this open made goes, and only while nothing was written into it; the
+    // lock keeps another program from adding a card to it meanwhile.
+    std::error_code error;
+    const LockedFile locked = LockedFile::lock(name_, O_RDONLY, error);
+    struct stat named {};
+    if (error || !known || posix::identityOf(locked.status()) != posix::identityOf(opened) ||
+        locked.status().st_size != 0 || ::lstat(name_.c_str(), &named) != 0 ||
+        posix::identityOf(named) != posix::identityOf(opened)) {
+        return false;
     }
-    return true;
+    return ::unlink(name_.c_str()) == 0;
+}
+
+std::optional<std::string> promptNoticeFor(const Failure& failure, std::string_view shownName) {
+    switch (failure.kind()) {
+    case FailureKind::PathNotFound:
+    case FailureKind::PermissionDenied:
+    case FailureKind::NotAPack: return "Cannot open " + std::string(shownName) + ": " + failure.detail().cause + ".";
+    default: return std::nullopt;
+    }
 }
 
 }  // namespace corvalin

@@ -1,32 +1,45 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/failure.h"
+#include "packs/posix_file.h"
 
 namespace corvalin {
 
 // One pack file open for record access. Every failure is thrown as a Failure whose text names
 // the step and the file.
+//
+// Other programs may work on the same pack at the same time (another corvalin, an import).
+// Every write therefore takes the pack's lock, works on the file that the name leads to at
+// that moment, and replaces it whole, so that no confirmed card of either program is lost.
 class PakFile {
 public:
     PakFile() = default;  // not open
-    PakFile(PakFile&& other) noexcept;
-    PakFile& operator=(PakFile&& other) noexcept;
+    PakFile(PakFile&& other) noexcept = default;
+    PakFile& operator=(PakFile&& other) noexcept = default;
     PakFile(const PakFile&) = delete;
     PakFile& operator=(const PakFile&) = delete;
-    ~PakFile();
 
-    // Opens the file of exactly this name for reading and writing records, creating it empty
-    // when there is none. Only a regular file is a pack: anything else is refused as a bad
-    // name without waiting on it. A pack that may not be written is opened for reading only,
-    // so it can still be drilled. Failures carry `operation`.
-    static PakFile open(const std::string& name, FailingOperation operation);
+    // Opens the file of exactly this name to read its cards; never creates one. Only a regular
+    // file is a pack: anything else is refused (NotAPack) without waiting on it. A name that
+    // does not exist fails with FileNotFound; a dangling link or a missing folder with
+    // PathNotFound. Failures carry `operation`.
+    static PakFile openForReading(const std::string& name, FailingOperation operation);
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    enum class IfMissing { Fail, Create };
+    // Opens the pack to change it. A pack that may only be read is refused (PermissionDenied)
+    // before anything is typed for it. With IfMissing::Create a name that does not exist is
+    // created, and only then: created() tells.
+    static PakFile openForWriting(const std::string& name, IfMissing ifMissing, FailingOperation operation);
+
+    bool isOpen() const { return static_cast<bool>(file_); }
     const std::string& name() const { return name_; }
+    // Whether this open made the file.
+    bool created() const { return created_; }
 
     std::int64_t byteLength() const;
     // packCardCount of the length as it is now.
@@ -35,28 +48,39 @@ public:
     // Record n (from 1), always whole: bytes the file lacks are completed with blanks and the
     // separators of the fields they belong to.
     std::string readCardRecord(std::int64_t n) const;
-    // Writes a whole record as record n (from 1 to cardCount() + 1) and waits until it is on
-    // the disk. The pack is replaced as a whole (a new file renamed over it), so a kill at any
-    // moment leaves every record old or new; a write that fails leaves the file as it was.
-    void writeCardRecord(std::int64_t n, const std::string& record);
+
+    // Writes a whole record after the last card of the pack as it is now on the disk (another
+    // program may have added cards since it was opened) and waits until it is on the disk.
+    // Returns the new card's number. Throws PackFull when the pack holds as many cards as a
+    // pack can.
+    std::int64_t appendCard(const std::string& record);
+    // Writes a whole record as card n, provided card n still holds `before` (the record as it
+    // was read); otherwise throws PackChanged and writes nothing.
+    void replaceCard(std::int64_t n, std::string_view before, const std::string& record);
 
     void close() noexcept;
-    // Closes the pack; when it is empty and its name still names this very file, deletes it.
-    // Returns whether it was deleted. Throws Failure(DeleteEmptyPack) when it cannot be.
-    bool closeAndDeleteIfEmpty();
+    // Closes the pack; when this open created it, it is still the file of that name and it is
+    // still empty, deletes it. Returns whether it was deleted.
+    bool closeAndDeleteIfCreatedEmpty();
 
 private:
-    PakFile(int descriptor, std::string name, bool writable);
+    PakFile(posix::FileDescriptor file, std::string name, bool writable, bool created);
     int descriptor() const;
-    std::string readAll() const;
-    // Writes the contents to a new file beside the pack and renames it into the pack's place.
-    // Returns false, changing nothing, where that cannot keep the pack what it is (a pack with
-    // other hard links, a folder that takes no new file).
-    bool replaceContents(const std::string& contents, const std::function<void(int)>& fail);
+    // Reads the pack as the name leads to it now, locked; applies `change` to its bytes and
+    // writes them back whole. `change` throws to write nothing.
+    template <typename Change>
+    void rewrite(std::string_view step, Change&& change);
+    [[noreturn]] void fail(FailureKind kind, std::string_view step, std::string cause, int error = 0) const;
 
-    int descriptor_ = -1;
+    posix::FileDescriptor file_;
     std::string name_;
     bool writable_ = false;
+    bool created_ = false;
 };
+
+// The line a pack prompt shows when the name it was given cannot be opened for a reason the
+// user can mend (no such folder, no permission, not a pack file, a pack that may only be
+// read); nothing for every other failure. `shownName` is the name as the user typed it.
+std::optional<std::string> promptNoticeFor(const Failure& failure, std::string_view shownName);
 
 }  // namespace corvalin

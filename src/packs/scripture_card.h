@@ -33,6 +33,9 @@ struct ScriptureCard {
     std::string toRecord() const;
 };
 
+// The names of pack files, as the listings show them.
+inline constexpr const char* packFilePattern = "*.PAK";
+
 // Byte offset of line field `line` (1 to 6) in a record.
 constexpr std::size_t lineFieldOffset(std::size_t line) {
     return ScriptureCard::referenceLength + (line - 1) * ScriptureCard::lineFieldLength;

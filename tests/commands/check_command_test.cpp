@@ -67,7 +67,7 @@ TEST_F(CheckCommand, ReportsTheCardCountAndEveryProblem) {
          "BAD.PAK: card 2, line 3: does not begin with the separator \"\\\"\n"},
         {"EMPTY.PAK", "",
          "EMPTY.PAK: 0 cards, 1 problem\n"
-         "EMPTY.PAK: empty: the program takes an empty file for a pack that does not exist\n"},
+         "EMPTY.PAK: empty: it holds no cards\n"},
     };
     std::vector<std::string> names;
     std::string reports;

@@ -70,6 +70,7 @@ TEST(ExportCommand, NeverCreatesAMissingPack) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+// A pack that is not sound is written as far as it can be read, and said to be unsound.
 TEST(ExportCommand, WritesCodePage437AsUtf8AndTheCardsThatLoadingCounts) {
     const ScratchFolder folder;
     std::array<std::string, 6> first = {"The LORD is my shepherd\xFA"};
@@ -81,7 +82,10 @@ TEST(ExportCommand, WritesCodePage437AsUtf8AndTheCardsThatLoadingCounts) {
 
     const ProgramRun run = runCorvalin({"export", "CUT.PAK"}, {.folder = folder.path()});
 
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "corvalin: CUT.PAK: length of 741 bytes is not a whole number of 441-byte records: the last card "
+              "has only 300 of its bytes\n");
     EXPECT_EQ(run.out, "Ps 23:1 \u00E9\u00A3\nThe LORD is my shepherd\u00B7\n\nPs 23:2\nHe maketh me\n");
 }
 

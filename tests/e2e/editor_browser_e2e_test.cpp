@@ -37,7 +37,9 @@ TEST_F(EditorBrowser, OneCardPackBeepsAtBothEndsAndEditsAreWrittenInPlace) {
     ASSERT_TRUE(shows(22, 1, "Reference : ..............."));
     session().type("Jn 3:16\r");
     ASSERT_TRUE(shows(5, 4, "1: Reference >> Jn 3:16         "));
-    session().type("E7");
+    session().type("E");
+    ASSERT_TRUE(shows(21, 1, "Enter Line Number to Edit >>> "));
+    session().type("7");
     ASSERT_TRUE(shows(22, 1, ": ......"));
     session().type("but have everlasting life. Amen.\r");
     ASSERT_TRUE(shows(11, 4, "7 : but have everlasting life. Amen."));

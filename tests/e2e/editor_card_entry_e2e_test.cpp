@@ -45,13 +45,17 @@ TEST_F(EditorCardEntry, PackOfTwelveCardsIsContinuedAtCardThirteen) {
     ASSERT_TRUE(reachEditMenu());
     ASSERT_TRUE(namePack('2', "JOHN.PAK"));
     ASSERT_TRUE(shows(1, 1, "JOHN.PAK - Scripture Card # 13 "));
-    session().type(cardKeys("John 3:16", kLines) + "n1John 3:16 KJV\r");
+    session().type(cardKeys("John 3:16", kLines));
+    ASSERT_TRUE(answer(11, "Is everything correct ?  (Y/N)?", "n"));
+    ASSERT_TRUE(answer(12, "Enter Line Number to Edit >>> ", "1John 3:16 KJV\r"));
     ASSERT_TRUE(shows(13, 1, "Reference : John 3:16 KJV "));
-    session().type("yy");
+    ASSERT_TRUE(answer(14, "Is everything correct ?  (Y/N)?", "y"));
+    ASSERT_TRUE(answer(15, "Any more verses  (Y/N)?", "y"));
     ASSERT_TRUE(shows(1, 1, "JOHN.PAK - Scripture Card # 14 "));
     session().type(cardKeys("Psalm 119:11", {"Thy word have I hid in mine heart,", "", "", "", "",
                                              "that I might not sin against thee."}));
-    session().type("yn");
+    ASSERT_TRUE(answer(11, "Is everything correct ?  (Y/N)?", "y"));
+    ASSERT_TRUE(answer(12, "Any more verses  (Y/N)?", "n"));
     ASSERT_TRUE(showsEditMenu());
     EXPECT_EQ(fileBytes("JOHN.PAK"),
               samplePack(12) + cardRecord("John 3:16 KJV", kLines) +

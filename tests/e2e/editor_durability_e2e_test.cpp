@@ -49,10 +49,19 @@ bool asksForMoreAfter(const PtySession& session, int k) {
            session.text(12, 1, 23) == "Any more verses  (Y/N)?";
 }
 
-// Types card k of those typed and confirms it.
-void typeCard(PtySession& session, int k) {
+// Types card k of those typed and confirms it once the question is asked.
+testing::AssertionResult typeCard(PtySession& session, int k) {
     const int n = kCardsBefore + k;
-    session.type(cardKeys(killTestReference(n), killTestLines(n)) + "y");
+    session.type(cardKeys(killTestReference(n), killTestLines(n)));
+    const std::string header = "KILL.PAK - Scripture Card # " + std::to_string(n) + " ";
+    if (!session.waitFor([&] {
+            return session.text(1, 1, static_cast<int>(header.size())) == header &&
+                   session.text(11, 1, 31) == "Is everything correct ?  (Y/N)?";
+        })) {
+        return testing::AssertionFailure() << "no question after card " << n;
+    }
+    session.type("y");
+    return testing::AssertionSuccess();
 }
 
 // Every record is whole, the first kCardsBefore are untouched, and the cards written after
@@ -92,7 +101,7 @@ TEST_F(EditorDurability, KilledAtRandomMomentsWhileWritingCardsEveryRecordIsWhol
     std::chrono::microseconds cardSpan{0};
     for (int k = 1; k <= kCardsTyped; ++k) {
         const auto typed = std::chrono::steady_clock::now();
-        typeCard(session(), k);
+        ASSERT_TRUE(typeCard(session(), k)) << screenForMessage();
         ASSERT_TRUE(session().waitFor([&] { return asksForMoreAfter(session(), k); })) << screenForMessage();
         cardSpan = std::max(cardSpan, std::chrono::duration_cast<std::chrono::microseconds>(
                                           std::chrono::steady_clock::now() - typed));
@@ -111,12 +120,12 @@ TEST_F(EditorDurability, KilledAtRandomMomentsWhileWritingCardsEveryRecordIsWhol
             std::uniform_int_distribution<long long>(0, cardSpan.count() * 5 / 4)(random));
         int confirmed = 0;
         for (int k = 1; k < last; ++k) {
-            typeCard(session(), k);
+            ASSERT_TRUE(typeCard(session(), k)) << "run " << run;
             ASSERT_TRUE(session().waitFor([&] { return asksForMoreAfter(session(), k); })) << "run " << run;
             confirmed = k;
             session().type("y");
         }
-        typeCard(session(), last);
+        ASSERT_TRUE(typeCard(session(), last)) << "run " << run;
         const auto killAt = std::chrono::steady_clock::now() + delay;
         session().waitFor(
             [&] {
@@ -135,9 +144,9 @@ TEST_F(EditorDurability, KilledAtRandomMomentsWhileWritingCardsEveryRecordIsWhol
               << " of them before the question after the last card was seen (seed " << seed << ")\n";
 }
 
-// The next card would cross the file size limit: the write fails, and the program ends with the
-// fatal report, leaving the pack as it was.
-TEST_F(EditorDurability, WriteFailureEndsWithTheFatalReportAndThePackIntact) {
+// The next card would cross the file size limit: the write fails, the program says so and goes
+// back to the edit menu, and the pack stays as it was.
+TEST_F(EditorDurability, WriteFailureSaysSoAndGoesBackToTheEditMenuWithThePackIntact) {
     writePack("LIMIT.PAK", samplePack(kCardsBefore));
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -153,18 +162,21 @@ TEST_F(EditorDurability, WriteFailureEndsWithTheFatalReportAndThePackIntact) {
     ASSERT_TRUE(namePack('2', "LIMIT.PAK"));
     ASSERT_TRUE(shows(1, 1, "LIMIT.PAK - Scripture Card # 13 "));
     session().type(cardKeys("Romans 10:17", {"So then faith cometh by hearing,",
-                                             "and hearing by the word of God.", "", "", "", ""}) +
-                   "y");
-    ASSERT_TRUE(shows(10, 8, "corvalin cannot go on and has to stop."));
-    EXPECT_TRUE(shows(12, 8, "Failure: disk full (code 61)"));
-    EXPECT_TRUE(shows(13, 8, "While:   writing card 13 of pack LIMIT.PAK"));
+                                             "and hearing by the word of God.", "", "", "", ""}));
+    ASSERT_TRUE(answer(11, "Is everything correct ?  (Y/N)?", "y"));
+    ASSERT_TRUE(shows(12, 1, "The card was not saved in LIMIT.PAK:"));
+    EXPECT_TRUE(shows(13, 1, "  File too large."));
+    EXPECT_TRUE(shows(14, 1, "Press any key to go back to the edit menu"));
     EXPECT_EQ(fileBytes("LIMIT.PAK"), samplePack(kCardsBefore));
 
     session().type("x");
+    ASSERT_TRUE(showsEditMenu());
+    session().type("4");
+    ASSERT_TRUE(showsMainMenu());
+    session().type("6");
     const auto status = session().waitForExit();
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->exited && status->code == 1) << status->describe();
-    EXPECT_TRUE(terminalRestored());
+    EXPECT_TRUE(status->exited && status->code == 0) << status->describe();
     EXPECT_EQ(fileBytes("LIMIT.PAK"), samplePack(kCardsBefore));
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "../editor/card_records.h"
 #include "program_fixture.h"
@@ -34,6 +35,14 @@ protected:
                                                 std::tuple{3, 4, "╔"}, std::tuple{17, 76, "╝"}}) {
             if (auto shown = shows(row, column, text); !shown) return shown;
         }
+        return testing::AssertionSuccess();
+    }
+
+    // Waits until `question` stands at the start of `row`, then types `keys`: keys typed before
+    // a question is asked are thrown away, as those of a paste would be.
+    testing::AssertionResult answer(int row, std::string_view question, std::string_view keys) {
+        if (auto asked = shows(row, 1, question); !asked) return asked;
+        session().type(keys);
         return testing::AssertionSuccess();
     }
 

@@ -138,10 +138,11 @@ TEST_F(PackLoading, PackOf121RecordsIsCalledDamagedThenTheListingComesBack) {
     EXPECT_EQ(session().text(12, 10, 20), std::string(20, ' ')) << screenForMessage();
 }
 
-TEST_F(PackLoading, FifoNamedLikeAPackIsRefusedWithoutHanging) {
+TEST_F(PackLoading, FifoNamedLikeAPackIsRefusedWithoutHangingAndAskedForAgain) {
     ASSERT_EQ(::mkfifo((workingDirectory_ / "PIPE.PAK").c_str(), 0644), 0);
     typeName("PIPE.PAK");
-    EXPECT_TRUE(showsMainMenu());
+    EXPECT_TRUE(shows(24, 9, "Cannot open PIPE.PAK: it is a FIFO, not a pack file."));
+    EXPECT_TRUE(showsEmptyPrompt());
     EXPECT_TRUE(fs::is_fifo(workingDirectory_ / "PIPE.PAK"));
 }
 

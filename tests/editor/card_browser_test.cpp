@@ -105,7 +105,7 @@ TEST_F(CardBrowser, EditsOfTheReferenceAndTheLastLineAreWrittenInPlaceAndShownOn
     EXPECT_EQ(bells(), 0);
 }
 
-TEST_F(CardBrowser, NameThatDoesNotExistAsksAgainAndLeavesNoFile) {
+TEST_F(CardBrowser, NameThatDoesNotExistOrAnEmptyPackAsksAgainAndLeavesNoFile) {
     writeFile("JOHN.PAK", samplePack(1));
     writeFile("EMPTY.PAK", "");
     terminal.type("3NOSUCH.PAK").press(keys::enter);
@@ -114,13 +114,14 @@ TEST_F(CardBrowser, NameThatDoesNotExistAsksAgainAndLeavesNoFile) {
     const std::size_t third = terminal.keysLeft();
     terminal.type("J");
     EXPECT_FALSE(runEditor().has_value());
-    EXPECT_TRUE(showsAt(atKey(again), 2, 1, "EMPTY   .PAK      JOHN    .PAK      "));
-    EXPECT_TRUE(showsAt(atKey(third), 2, 1, "JOHN    .PAK      " + std::string(62, ' ')));
     for (std::size_t key : {again, third}) {
+        EXPECT_TRUE(showsAt(atKey(key), 2, 1, "EMPTY   .PAK      JOHN    .PAK      ")) << key;
         EXPECT_TRUE(showsAt(atKey(key), 5, 1, "Name of Corvalindeth Packet to Search: " + dots(14))) << key;
     }
+    EXPECT_TRUE(showsAt(atKey(again), 4, 1, std::string(80, ' ')));
+    EXPECT_TRUE(showsAt(atKey(third), 4, 1, "EMPTY.PAK holds no cards. "));
     EXPECT_FALSE(exists("NOSUCH.PAK"));
-    EXPECT_FALSE(exists("EMPTY.PAK")) << "an empty pack is taken as one that did not exist";
+    EXPECT_EQ(fileBytes("EMPTY.PAK"), "") << "an empty file may be another program's new pack";
     EXPECT_EQ(fileBytes("JOHN.PAK"), samplePack(1));
 }
 

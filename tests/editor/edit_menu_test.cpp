@@ -80,18 +80,34 @@ TEST_F(EditMenu, EveryListingGoesOnWhenThereIsNoPack) {
 }
 
 TEST_F(EditMenu, AnEmptyNameOrOneTheFileSystemRefusesGoesBackToTheMenuWithoutAMessage) {
-    std::filesystem::create_directory(folder / "OLD.PAK");
+    std::filesystem::create_symlink("LOOP.PAK", folder / "LOOP.PAK");
     for (const char* choice : {"2", "3"}) {
-        for (const char* name : {"", "OLD.PAK"}) {
+        for (const char* name : {"", "LOOP.PAK"}) {
             terminal.type(choice).type(name).press(keys::enter);
         }
     }
     terminal.type("x");
     EXPECT_FALSE(runEditor().has_value());
-    for (std::size_t afterEnter : {2u, 11u, 13u, 22u}) {
+    for (std::size_t afterEnter : {2u, 12u, 14u, 24u}) {
         EXPECT_TRUE(showsEditMenu(atKey(afterEnter))) << "key " << afterEnter;
     }
     EXPECT_EQ(bells(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file was made";
+}
+
+TEST_F(EditMenu, AFolderNamedLikeAPackIsAskedForAgainWithTheReason) {
+    std::filesystem::create_directory(folder / "OLD.PAK");
+    for (const char* choice : {"2", "3"}) {
+        terminal.type(choice).type("OLD.PAK").press(keys::enter).press(keys::enter);
+    }
+    terminal.type("x");
+    EXPECT_FALSE(runEditor().has_value());
+    for (const std::size_t asked : {9u, 19u}) {
+        EXPECT_TRUE(showsAt(atKey(asked), 2, 1, "OLD     .PAK<DIR> ")) << asked;
+        EXPECT_TRUE(showsAt(atKey(asked), 4, 1, "Cannot open OLD.PAK: it is a folder, not a pack file. ")) << asked;
+        EXPECT_TRUE(showsAt(atKey(asked), 5, 1, "Name of Corvalindeth Packet to")) << asked;
+        EXPECT_TRUE(showsEditMenu(atKey(asked + 1))) << asked;
+    }
     EXPECT_TRUE(std::filesystem::is_directory(folder / "OLD.PAK"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file was made";
 }

@@ -215,15 +215,17 @@ TEST_F(ChoosePackTest, EmptyNameGoesBackToTheMainMenu) {
     EXPECT_FALSE(run.program.packFile.isOpen());
 }
 
-TEST_F(ChoosePackTest, EmptyPackIsDeletedAndTheListingComesBack) {
+// An empty file may be another program's new pack, about to get its first card: it stays.
+TEST_F(ChoosePackTest, EmptyPackIsKeptAndTheListingComesBackSayingSo) {
     writeFile("EMPTY.PAK", "");
     run.terminal.type("EMPTY.PAK\r");
     EXPECT_FALSE(run.choose());
-    EXPECT_TRUE(names().empty());
-    // The listing after it found nothing more.
+    EXPECT_EQ(names(), std::set<std::string>{"EMPTY.PAK"});
+    EXPECT_EQ(readFile("EMPTY.PAK"), "");
     EXPECT_EQ(textAt(run.screen(), 1, 1, 80), pathLine());
-    EXPECT_EQ(textAt(run.screen(), 2, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(textAt(run.screen(), 2, 1, 18), "EMPTY   .PAK      ");
     EXPECT_TRUE(showsPackPrompt(run.screen()));
+    EXPECT_EQ(textAt(run.screen(), 24, 9, 26), "EMPTY.PAK holds no cards. ");
     EXPECT_FALSE(run.showedDamagedPackMessage());
 }
 
@@ -250,32 +252,40 @@ TEST_F(ChoosePackTest, PackOf121RecordsIsCalledDamagedAfterStoringOnly120Cards) 
     EXPECT_EQ(readFile("BIG.PAK"), packOfCards(121));
 }
 
-struct NotARegularFileCase {
+// A name that cannot be opened for a reason the user can mend is asked for again, with the
+// reason under the prompt; nothing is waited on, created or deleted.
+struct UnopenableNameCase {
     const char* title;
-    std::function<void(const fs::path&)> make;
-    fs::file_type type;
+    std::function<void(const fs::path&)> make;  // of the folder
+    std::string typed;
+    std::string notice;
 };
-void PrintTo(const NotARegularFileCase& c, std::ostream* out) { *out << c.title; }
+void PrintTo(const UnopenableNameCase& c, std::ostream* out) { *out << c.title; }
 
-class NotARegularFileTest : public ChoosePackTest,
-                            public ::testing::WithParamInterface<NotARegularFileCase> {};
+class UnopenableNameTest : public ChoosePackTest, public ::testing::WithParamInterface<UnopenableNameCase> {};
 
-TEST_P(NotARegularFileTest, IsRefusedBackToTheMainMenuWithoutWaitingOnItOrDeletingIt) {
-    GetParam().make(folder_ / "NAMED.PAK");
-    run.runChoiceOneWith("NAMED.PAK\r");
-    EXPECT_TRUE(showsMainMenu(run.screen()));
-    EXPECT_EQ(fs::symlink_status(folder_ / "NAMED.PAK").type(), GetParam().type);
+TEST_P(UnopenableNameTest, IsAskedForAgainWithTheReasonAndLeftAsItWas) {
+    GetParam().make(folder_);
+    const auto before = names();
+    run.runChoiceOneWith(GetParam().typed + "\r");
+    EXPECT_TRUE(showsPackPrompt(run.screen()));
+    EXPECT_EQ(textAt(run.screen(), 24, 9, static_cast<int>(GetParam().notice.size()) + 1), GetParam().notice + " ");
+    EXPECT_EQ(names(), before);
     EXPECT_FALSE(run.program.packFile.isOpen());
     EXPECT_FALSE(run.showedDamagedPackMessage());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, NotARegularFileTest,
-    ::testing::Values(NotARegularFileCase{"Folder", [](const fs::path& p) { fs::create_directory(p); },
-                                          fs::file_type::directory},
-                      NotARegularFileCase{"Fifo",
-                                          [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-                                          fs::file_type::fifo}),
+    Names, UnopenableNameTest,
+    ::testing::Values(
+        UnopenableNameCase{"Folder", [](const fs::path& f) { fs::create_directory(f / "NAMED.PAK"); }, "NAMED.PAK",
+                           "Cannot open NAMED.PAK: it is a folder, not a pack file."},
+        UnopenableNameCase{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "NAMED.PAK").c_str(), 0644), 0); },
+                           "NAMED.PAK", "Cannot open NAMED.PAK: it is a FIFO, not a pack file."},
+        UnopenableNameCase{"DanglingLink", [](const fs::path& f) { fs::create_symlink("GONE.PAK", f / "LINK.PAK"); },
+                           "LINK.PAK", "Cannot open LINK.PAK: it is a link to a file that is not there."},
+        UnopenableNameCase{"MissingFolder", [](const fs::path&) {}, "NOWHERE/JOHN.PAK",
+                           "Cannot open NOWHERE/JOHN.PAK: there is no folder NOWHERE."}),
     [](const auto& info) { return std::string(info.param.title); });
 
 struct PartialRecordCase {

@@ -69,7 +69,9 @@ TEST_F(ListFilesTest, MatchesTheExtensionInAnyCaseLeavesOutHiddenNamesAndSorts) 
         writeFile(name, "x");
     }
     fs::create_directory(folder_ / "F.PAK");
-    const std::vector<DirectoryEntry> entries = matchingEntries(fs::current_path().string(), "*.PAK");
+    std::error_code error;
+    const std::vector<DirectoryEntry> entries = matchingEntries(fs::current_path().string(), "*.PAK", error);
+    EXPECT_FALSE(error);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].name, "A.PAK");
     EXPECT_EQ(entries[1].name, "C.Pak");
@@ -86,7 +88,7 @@ TEST_F(ListFilesTest, PathLineThenFourCellsARowWithLongNamesKeptWholeThenBytesFr
     }
     fs::create_directory(folder_ / "FOLDER.PAK");
 
-    listFiles(console, "*.PAK", FailingOperation::ListPacksForChoosing);
+    EXPECT_EQ(listFiles(console, "*.PAK"), Listing::Listed);
 
     EXPECT_EQ(row(1), pathLine());
     // A two-cell name that would not fit the rest of a row starts the next one.
@@ -98,19 +100,23 @@ TEST_F(ListFilesTest, PathLineThenFourCellsARowWithLongNamesKeptWholeThenBytesFr
     EXPECT_EQ(console.cursorColumn(), 1);
 }
 
-TEST_F(ListFilesTest, NoMatchWritesOnlyThePathLineAndFailsWithTheCallersOperation) {
+TEST_F(ListFilesTest, NoMatchWritesOnlyThePathLine) {
     writeFile("NOTES.TXT", "x");
-    for (FailingOperation operation :
-         {FailingOperation::ListPacksForChoosing, FailingOperation::ListPacksForCatalogue}) {
-        console.clearScreen();
-        const auto failure = failureOf([&] { listFiles(console, "*.PAK", operation); });
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind(), FailureKind::FileNotFound);
-        EXPECT_EQ(failure->operation(), operation);
-        EXPECT_EQ(row(1), pathLine());
-        EXPECT_EQ(row(2), std::string(80, ' '));
-        EXPECT_EQ(console.cursorRow(), 2);
-    }
+    EXPECT_EQ(listFiles(console, "*.PAK"), Listing::NothingMatched);
+    EXPECT_EQ(row(1), pathLine());
+    EXPECT_EQ(row(2), std::string(80, ' '));
+    EXPECT_EQ(console.cursorRow(), 2);
+}
+
+TEST_F(ListFilesTest, AFolderThatCannotBeReadIsSaidToBeSoInPlainWords) {
+    fs::create_directory(folder_ / "GONE");
+    fs::current_path(folder_ / "GONE");
+    fs::remove(folder_ / "GONE");
+    EXPECT_EQ(listFiles(console, "*.PAK"), Listing::Unlistable);
+    fs::current_path(folder_);
+    EXPECT_EQ(row(1), padded("(the current folder)", 80));
+    EXPECT_EQ(row(2), padded("This folder cannot be listed: it is no longer there.", 80));
+    EXPECT_EQ(console.cursorRow(), 3);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "packs/pak_file.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "failure_of.h"
 #include "packs/scripture_card.h"
@@ -80,7 +83,7 @@ public:
 TEST_F(PakFileTest, ThreeCardPackHoldsRecordThreeFromByte882) {
     const std::string pack = recordOf("ONE") + recordOf("TWO") + recordOf("THREE");
     writeFile("THREE.PAK", pack);
-    const PakFile file = PakFile::open(path("THREE.PAK"), FailingOperation::OpenPackForLoading);
+    const PakFile file = PakFile::openForReading(path("THREE.PAK"), FailingOperation::OpenPackForLoading);
     EXPECT_EQ(file.byteLength(), 1323);
     EXPECT_EQ(file.cardCount(), 3);
     EXPECT_EQ(file.readCardRecord(3), pack.substr(882));
@@ -92,7 +95,7 @@ TEST_F(PakFileTest, PartialOrMissingLastRecordIsCompletedWithBlanksAndSeparators
     const std::string whole = recordOf("ONE");
     const std::string tail = recordOf("TWO").substr(0, 300);
     writeFile("PART.PAK", whole + tail);
-    const PakFile file = PakFile::open(path("PART.PAK"), FailingOperation::OpenPackForLoading);
+    const PakFile file = PakFile::openForReading(path("PART.PAK"), FailingOperation::OpenPackForLoading);
     EXPECT_EQ(file.cardCount(), 2);
 
     const std::string record = file.readCardRecord(2);
@@ -104,15 +107,29 @@ TEST_F(PakFileTest, PartialOrMissingLastRecordIsCompletedWithBlanksAndSeparators
     EXPECT_EQ(file.readCardRecord(3), completedCardRecord(""));
 }
 
-TEST_F(PakFileTest, NewNameIsCreatedEmptyExactlyAsTyped) {
-    const PakFile file = PakFile::open(path("word"), FailingOperation::OpenPackForLoading);
+TEST_F(PakFileTest, NewNameIsCreatedEmptyExactlyAsTypedOnlyWhenAskedTo) {
+    const auto reading = failureOf([&] { PakFile::openForReading(path("word"), FailingOperation::OpenPackForLoading); });
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->kind(), FailureKind::FileNotFound);
+    const auto editing = failureOf(
+        [&] { PakFile::openForWriting(path("word"), PakFile::IfMissing::Fail, FailingOperation::OpenPackForEditing); });
+    ASSERT_TRUE(editing);
+    EXPECT_EQ(editing->kind(), FailureKind::FileNotFound);
+    EXPECT_FALSE(exists("word"));
+
+    const PakFile file =
+        PakFile::openForWriting(path("word"), PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
     EXPECT_TRUE(file.isOpen());
+    EXPECT_TRUE(file.created());
     EXPECT_EQ(file.name(), path("word"));
     EXPECT_EQ(file.byteLength(), 0);
     EXPECT_EQ(file.cardCount(), 0);
     EXPECT_TRUE(fs::is_regular_file(path("word")));
     EXPECT_FALSE(exists("word.PAK"));
     EXPECT_FALSE(exists("WORD.PAK"));
+    const PakFile again =
+        PakFile::openForWriting(path("word"), PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+    EXPECT_FALSE(again.created());
 }
 
 struct NonRegularCase {
@@ -123,13 +140,21 @@ void PrintTo(const NonRegularCase& c, std::ostream* out) { *out << c.title; }
 
 class NonRegularNameTest : public PakFileTest, public ::testing::WithParamInterface<NonRegularCase> {};
 
-TEST_P(NonRegularNameTest, IsRefusedAsABadNameAndLeftInPlace) {
+TEST_P(NonRegularNameTest, IsRefusedAsNoPackAndLeftInPlace) {
     const std::string name = GetParam().make(*this);
-    const auto failure = failureOf([&] { PakFile::open(name, FailingOperation::OpenPackForLoading); });
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind(), FailureKind::BadFileName) << failure->where();
-    EXPECT_EQ(failure->operation(), FailingOperation::OpenPackForLoading);
-    EXPECT_TRUE(fs::exists(fs::symlink_status(name)));
+    for (const bool writing : {false, true}) {
+        const auto failure = failureOf([&] {
+            if (writing) {
+                PakFile::openForWriting(name, PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+            } else {
+                PakFile::openForReading(name, FailingOperation::OpenPackForLoading);
+            }
+        });
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind(), FailureKind::NotAPack) << failure->where();
+        EXPECT_EQ(failure->operation(), writing ? FailingOperation::OpenPackForEditing : FailingOperation::OpenPackForLoading);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(name)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +194,8 @@ class BadNameTest : public PakFileTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadNameTest, FailsWithItsKindTheOperationAndTheName) {
     const std::string name = GetParam().make(*this);
-    const auto failure = failureOf([&] { PakFile::open(name, FailingOperation::OpenPackForEditing); });
+    const auto failure = failureOf(
+        [&] { PakFile::openForWriting(name, PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), GetParam().kind) << failure->where();
     EXPECT_EQ(failure->operation(), FailingOperation::OpenPackForEditing);
@@ -196,12 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureKind::PathNotFound}),
     [](const auto& info) { return std::string(info.param.title); });
 
-TEST_F(PakFileTest, DanglingLinkCreatesNothingWhereItPoints) {
+TEST_F(PakFileTest, DanglingLinkCreatesNothingWhereItPointsAndSaysWhy) {
     fs::create_symlink("TARGET.PAK", path("LINK.PAK"));
-    const auto failure =
-        failureOf([&] { PakFile::open(path("LINK.PAK"), FailingOperation::OpenPackForLoading); });
+    const auto failure = failureOf([&] {
+        PakFile::openForWriting(path("LINK.PAK"), PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+    });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), FailureKind::PathNotFound);
+    EXPECT_EQ(promptNoticeFor(*failure, "LINK.PAK"),
+              "Cannot open LINK.PAK: it is a link to a file that is not there.");
     EXPECT_FALSE(exists("TARGET.PAK"));
 }
 
@@ -215,36 +244,50 @@ TEST_F(PakFileTest, ReadOnlyPackCanBeReadButNotWritten) {
     expectInChild([&] {
         ::alarm(30);  // a regression that waits on the FIFO ends the child instead of the run
         becomeOrdinaryUser();
-        PakFile file = PakFile::open(path("COPY.PAK"), FailingOperation::OpenPackForLoading);
+        PakFile file = PakFile::openForReading(path("COPY.PAK"), FailingOperation::OpenPackForLoading);
         EXPECT_EQ(file.readCardRecord(1), recordOf("KEPT"));
-        const auto writeFailure = failureOf([&] { file.writeCardRecord(1, recordOf("NEW")); });
+        const auto writeFailure = failureOf([&] { file.appendCard(recordOf("NEW")); });
         ASSERT_TRUE(writeFailure);
         EXPECT_EQ(writeFailure->kind(), FailureKind::PermissionDenied);
 
-        // Falling back to reading only must still not wait for a writer.
-        const auto fifoFailure =
-            failureOf([&] { PakFile::open(path("RO-FIFO.PAK"), FailingOperation::OpenPackForLoading); });
-        ASSERT_TRUE(fifoFailure);
-        EXPECT_EQ(fifoFailure->kind(), FailureKind::BadFileName);
+        // Refused for editing before anything is typed for it.
+        const auto editFailure = failureOf([&] {
+            PakFile::openForWriting(path("COPY.PAK"), PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+        });
+        ASSERT_TRUE(editFailure);
+        EXPECT_EQ(editFailure->kind(), FailureKind::PermissionDenied);
+        EXPECT_EQ(promptNoticeFor(*editFailure, "COPY.PAK"), "Cannot open COPY.PAK: it may only be read, not changed.");
 
-        const auto createFailure =
-            failureOf([&] { PakFile::open(path("LOCKED/NEW.PAK"), FailingOperation::OpenPackForLoading); });
+        // Reading only must still not wait for a writer.
+        const auto fifoFailure =
+            failureOf([&] { PakFile::openForReading(path("RO-FIFO.PAK"), FailingOperation::OpenPackForLoading); });
+        ASSERT_TRUE(fifoFailure);
+        EXPECT_EQ(fifoFailure->kind(), FailureKind::NotAPack);
+
+        const auto createFailure = failureOf([&] {
+            PakFile::openForWriting(path("LOCKED/NEW.PAK"), PakFile::IfMissing::Create,
+                                    FailingOperation::OpenPackForEditing);
+        });
         ASSERT_TRUE(createFailure);
         EXPECT_EQ(createFailure->kind(), FailureKind::PermissionDenied);
     });
     EXPECT_EQ(readFile("COPY.PAK"), recordOf("KEPT"));
 }
 
+PakFile openToEdit(const std::string& name) {
+    return PakFile::openForWriting(name, PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+}
+
 TEST_F(PakFileTest, WrittenCardsAreOnDiskAfterReopening) {
     {
-        PakFile file = PakFile::open(path("NEW.PAK"), FailingOperation::OpenPackForEditing);
-        file.writeCardRecord(1, recordOf("FIRST"));
-        file.writeCardRecord(2, recordOf("SECOND"));
+        PakFile file = openToEdit(path("NEW.PAK"));
+        EXPECT_EQ(file.appendCard(recordOf("FIRST")), 1);
+        EXPECT_EQ(file.appendCard(recordOf("SECOND")), 2);
         EXPECT_EQ(file.cardCount(), 2);
-        file.writeCardRecord(1, recordOf("CHANGED"));
+        file.replaceCard(1, recordOf("FIRST"), recordOf("CHANGED"));
     }
     EXPECT_EQ(readFile("NEW.PAK"), recordOf("CHANGED") + recordOf("SECOND"));
-    const PakFile reopened = PakFile::open(path("NEW.PAK"), FailingOperation::OpenPackForEditing);
+    const PakFile reopened = openToEdit(path("NEW.PAK"));
     EXPECT_EQ(reopened.readCardRecord(1), recordOf("CHANGED"));
 }
 
@@ -256,8 +299,8 @@ TEST_F(PakFileTest, WritingKeepsLinksModeAndLeavesNoOtherFile) {
     fs::create_symlink("REAL.PAK", path("LINK.PAK"));
     fs::create_hard_link(path("REAL.PAK"), path("HARD.PAK"));
     {
-        PakFile viaLink = PakFile::open(path("LINK.PAK"), FailingOperation::OpenPackForEditing);
-        viaLink.writeCardRecord(2, recordOf("TWO"));
+        PakFile viaLink = openToEdit(path("LINK.PAK"));
+        EXPECT_EQ(viaLink.appendCard(recordOf("TWO")), 2);
         EXPECT_EQ(viaLink.readCardRecord(2), recordOf("TWO"));
     }
     EXPECT_TRUE(fs::is_symlink(path("LINK.PAK")));
@@ -265,8 +308,8 @@ TEST_F(PakFileTest, WritingKeepsLinksModeAndLeavesNoOtherFile) {
     EXPECT_EQ(readFile("HARD.PAK"), recordOf("ONE") + recordOf("TWO"));
     fs::remove(path("HARD.PAK"));
     {
-        PakFile file = PakFile::open(path("REAL.PAK"), FailingOperation::OpenPackForEditing);
-        file.writeCardRecord(1, recordOf("NEW ONE"));
+        PakFile file = openToEdit(path("REAL.PAK"));
+        file.replaceCard(1, recordOf("ONE"), recordOf("NEW ONE"));
     }
     EXPECT_EQ(readFile("LINK.PAK"), recordOf("NEW ONE") + recordOf("TWO"));
     EXPECT_EQ(fs::status(path("REAL.PAK")).permissions() & fs::perms::all,
@@ -274,14 +317,9 @@ TEST_F(PakFileTest, WritingKeepsLinksModeAndLeavesNoOtherFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
-TEST_F(PakFileTest, RefusesWritesThatWouldLeaveAGapOrABrokenRecord) {
-    PakFile file = PakFile::open(path("NEW.PAK"), FailingOperation::OpenPackForEditing);
-    for (const std::int64_t n : {0, 2}) {
-        const auto failure = failureOf([&] { file.writeCardRecord(n, recordOf("GAP")); });
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind(), FailureKind::Internal);
-    }
-    const auto shortRecord = failureOf([&] { file.writeCardRecord(1, "too short"); });
+TEST_F(PakFileTest, RefusesRecordsThatAreNotWhole) {
+    PakFile file = openToEdit(path("NEW.PAK"));
+    const auto shortRecord = failureOf([&] { file.appendCard("too short"); });
     ASSERT_TRUE(shortRecord);
     EXPECT_EQ(shortRecord->kind(), FailureKind::Internal);
     EXPECT_EQ(file.byteLength(), 0);
@@ -290,10 +328,21 @@ TEST_F(PakFileTest, RefusesWritesThatWouldLeaveAGapOrABrokenRecord) {
 TEST_F(PakFileTest, AppendingAfterAPartialLastRecordCompletesIt) {
     const std::string tail = recordOf("TWO").substr(0, 300);
     writeFile("PART.PAK", recordOf("ONE") + tail);
-    PakFile file = PakFile::open(path("PART.PAK"), FailingOperation::OpenPackForEditing);
+    PakFile file = openToEdit(path("PART.PAK"));
     ASSERT_EQ(file.cardCount(), 2);
-    file.writeCardRecord(3, recordOf("THREE"));
+    EXPECT_EQ(file.appendCard(recordOf("THREE")), 3);
     EXPECT_EQ(readFile("PART.PAK"), recordOf("ONE") + completedCardRecord(tail) + recordOf("THREE"));
+}
+
+TEST_F(PakFileTest, AFullPackTakesNoMoreCards) {
+    std::string full;
+    for (int n = 1; n <= ScriptureCard::maxCards; ++n) full += recordOf("CARD " + std::to_string(n));
+    writeFile("FULL.PAK", full);
+    PakFile file = openToEdit(path("FULL.PAK"));
+    const auto failure = failureOf([&] { file.appendCard(recordOf("ONE MORE")); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), FailureKind::PackFull);
+    EXPECT_EQ(readFile("FULL.PAK"), full);
 }
 
 TEST_F(PakFileTest, WriteStoppedByTheFileSizeLimitKeepsOnlyWholeRecords) {
@@ -301,19 +350,77 @@ TEST_F(PakFileTest, WriteStoppedByTheFileSizeLimitKeepsOnlyWholeRecords) {
     writeFile("LIMIT.PAK", pack);
     expectInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        PakFile file = PakFile::open(path("LIMIT.PAK"), FailingOperation::OpenPackForEditing);
+        PakFile file = openToEdit(path("LIMIT.PAK"));
         const rlimit limit{882 + 200, RLIM_INFINITY};
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        const auto failure = failureOf([&] { file.writeCardRecord(3, recordOf("THREE")); });
+        const auto failure = failureOf([&] { file.appendCard(recordOf("THREE")); });
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind(), FailureKind::DiskFull) << failure->where();
     });
     EXPECT_EQ(readFile("LIMIT.PAK"), pack);
 }
 
+// Two programs on one pack: each writes the pack as it is on the disk at that moment, so a card
+// confirmed in either one is there, whatever the other did meanwhile.
+TEST_F(PakFileTest, TwoProgramsAddingCardsToOnePackKeepEveryCard) {
+    writeFile("JOHN.PAK", recordOf("JOHN 1:1"));
+    PakFile first = openToEdit(path("JOHN.PAK"));
+    PakFile second = openToEdit(path("JOHN.PAK"));
+    EXPECT_EQ(first.appendCard(recordOf("JOHN 3:16")), 2);
+    EXPECT_EQ(second.appendCard(recordOf("JOHN 14:6")), 3);
+    EXPECT_EQ(first.appendCard(recordOf("JOHN 15:5")), 4);
+    EXPECT_EQ(readFile("JOHN.PAK"),
+              recordOf("JOHN 1:1") + recordOf("JOHN 3:16") + recordOf("JOHN 14:6") + recordOf("JOHN 15:5"));
+}
+
+TEST_F(PakFileTest, APackReplacedByAnotherProgramIsWrittenWhereTheNameLeadsNow) {
+    writeFile("JOHN.PAK", recordOf("OLD 1") + recordOf("OLD 2"));
+    PakFile file = openToEdit(path("JOHN.PAK"));
+    writeFile("NEW", recordOf("IMPORTED 1"));
+    fs::rename(path("NEW"), path("JOHN.PAK"));  // as an import replaces it
+
+    EXPECT_EQ(file.appendCard(recordOf("TYPED")), 2);
+    EXPECT_EQ(readFile("JOHN.PAK"), recordOf("IMPORTED 1") + recordOf("TYPED"));
+    // Card 2 of the old pack is not card 2 of the new one: it is not written over.
+    const auto failure = failureOf([&] { file.replaceCard(2, recordOf("OLD 2"), recordOf("EDITED")); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), FailureKind::PackChanged);
+    const auto gone = failureOf([&] { file.replaceCard(3, recordOf("OLD 2"), recordOf("EDITED")); });
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->kind(), FailureKind::PackChanged);
+    EXPECT_EQ(readFile("JOHN.PAK"), recordOf("IMPORTED 1") + recordOf("TYPED"));
+}
+
+TEST_F(PakFileTest, AnEditKeepsWhatAnotherProgramChangedInOtherCards) {
+    writeFile("JOHN.PAK", recordOf("ONE") + recordOf("TWO"));
+    PakFile mine = openToEdit(path("JOHN.PAK"));
+    PakFile theirs = openToEdit(path("JOHN.PAK"));
+    theirs.replaceCard(2, recordOf("TWO"), recordOf("THEIR TWO"));
+    mine.replaceCard(1, recordOf("ONE"), recordOf("MY ONE"));
+    EXPECT_EQ(readFile("JOHN.PAK"), recordOf("MY ONE") + recordOf("THEIR TWO"));
+}
+
+// A program that holds the lock while it puts a new pack in place: the write waits for it and
+// goes into the pack it left.
+TEST_F(PakFileTest, AWriteWaitsForTheLockAndWritesThePackLeftByItsHolder) {
+    writeFile("JOHN.PAK", recordOf("ONE"));
+    PakFile file = openToEdit(path("JOHN.PAK"));
+    const int held = ::open(path("JOHN.PAK").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        writeFile("NEW", recordOf("ONE") + recordOf("THEIRS"));
+        fs::rename(path("NEW"), path("JOHN.PAK"));
+        ::close(held);
+    });
+    EXPECT_EQ(file.appendCard(recordOf("MINE")), 3);
+    holder.join();
+    EXPECT_EQ(readFile("JOHN.PAK"), recordOf("ONE") + recordOf("THEIRS") + recordOf("MINE"));
+}
+
 TEST_F(PakFileTest, MovingHandsOverTheOpenFile) {
     writeFile("ONE.PAK", recordOf("ONE"));
-    PakFile first = PakFile::open(path("ONE.PAK"), FailingOperation::OpenPackForLoading);
+    PakFile first = PakFile::openForReading(path("ONE.PAK"), FailingOperation::OpenPackForLoading);
     PakFile second = std::move(first);
     EXPECT_FALSE(first.isOpen());
     EXPECT_EQ(second.readCardRecord(1), recordOf("ONE"));
@@ -324,27 +431,26 @@ TEST_F(PakFileTest, MovingHandsOverTheOpenFile) {
     EXPECT_EQ(failure->kind(), FailureKind::Internal);
 }
 
-TEST_F(PakFileTest, DeletesAnEmptyPackItOpened) {
-    writeFile("EMPTY.PAK", "");
-    PakFile file = PakFile::open(path("EMPTY.PAK"), FailingOperation::OpenPackForLoading);
-    EXPECT_TRUE(file.closeAndDeleteIfEmpty());
-    EXPECT_FALSE(file.isOpen());
-    EXPECT_FALSE(exists("EMPTY.PAK"));
-}
+TEST_F(PakFileTest, DeletesOnlyAnEmptyPackThatThisOpenCreated) {
+    PakFile created = openToEdit(path("NEW.PAK"));
+    EXPECT_TRUE(created.closeAndDeleteIfCreatedEmpty());
+    EXPECT_FALSE(created.isOpen());
+    EXPECT_FALSE(exists("NEW.PAK"));
 
-TEST_F(PakFileTest, KeepsAPackWithCards) {
-    writeFile("FULL.PAK", recordOf("ONE"));
-    PakFile file = PakFile::open(path("FULL.PAK"), FailingOperation::OpenPackForLoading);
-    EXPECT_FALSE(file.closeAndDeleteIfEmpty());
-    EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(readFile("FULL.PAK"), recordOf("ONE"));
+    writeFile("EMPTY.PAK", "");
+    PakFile found = openToEdit(path("EMPTY.PAK"));
+    EXPECT_FALSE(found.closeAndDeleteIfCreatedEmpty());
+    EXPECT_TRUE(exists("EMPTY.PAK"));
+
+    PakFile written = openToEdit(path("WRITTEN.PAK"));
+    written.appendCard(recordOf("ONE"));
+    EXPECT_FALSE(written.closeAndDeleteIfCreatedEmpty());
+    EXPECT_EQ(readFile("WRITTEN.PAK"), recordOf("ONE"));
 }
 
 struct NotTheOpenedFileCase {
     const char* title;
-    const char* opened;
     std::function<void(const PakFileTest&)> afterOpening;
-    std::vector<std::string> kept;
 };
 void PrintTo(const NotTheOpenedFileCase& c, std::ostream* out) { *out << c.title; }
 
@@ -352,36 +458,25 @@ class NotTheOpenedFileTest : public PakFileTest,
                              public ::testing::WithParamInterface<NotTheOpenedFileCase> {};
 
 TEST_P(NotTheOpenedFileTest, IsNeverDeleted) {
-    writeFile("EMPTY.PAK", "");
-    fs::create_symlink("EMPTY.PAK", path("LINK.PAK"));
-    PakFile file = PakFile::open(path(GetParam().opened), FailingOperation::OpenPackForLoading);
+    PakFile file = openToEdit(path("NEW.PAK"));
+    ASSERT_TRUE(file.created());
     GetParam().afterOpening(*this);
-    const auto failure = failureOf([&] { file.closeAndDeleteIfEmpty(); });
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind(), FailureKind::FileNotFound) << failure->where();
-    EXPECT_EQ(failure->operation(), FailingOperation::DeleteEmptyPack);
+    EXPECT_FALSE(file.closeAndDeleteIfCreatedEmpty());
     EXPECT_FALSE(file.isOpen());
-    for (const std::string& name : GetParam().kept) {
-        EXPECT_TRUE(exists(name)) << name;
-    }
+    EXPECT_TRUE(exists("NEW.PAK"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NotTheOpenedFileTest,
-    ::testing::Values(NotTheOpenedFileCase{"ReplacedUnderItsName",
-                                           "EMPTY.PAK",
-                                           [](const PakFileTest& t) {
-                                               t.writeFile("OTHER.PAK", "");
-                                               fs::rename(t.path("OTHER.PAK"), t.path("EMPTY.PAK"));
-                                           },
-                                           {"EMPTY.PAK"}},
-                      NotTheOpenedFileCase{
-                          "ALinkToIt", "LINK.PAK", [](const PakFileTest&) {}, {"LINK.PAK", "EMPTY.PAK"}},
-                      NotTheOpenedFileCase{"RemovedMeanwhile",
-                                           "EMPTY.PAK",
-                                           [](const PakFileTest& t) { fs::remove(t.path("EMPTY.PAK")); },
-                                           {"LINK.PAK"}}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Cases, NotTheOpenedFileTest,
+                         ::testing::Values(NotTheOpenedFileCase{"ReplacedUnderItsName",
+                                                                [](const PakFileTest& t) {
+                                                                    t.writeFile("OTHER.PAK", "");
+                                                                    fs::rename(t.path("OTHER.PAK"), t.path("NEW.PAK"));
+                                                                }},
+                                           NotTheOpenedFileCase{"WrittenByAnotherProgram",
+                                                                [](const PakFileTest& t) {
+                                                                    openToEdit(t.path("NEW.PAK")).appendCard(recordOf("THEIRS"));
+                                                                }}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace
 }  // namespace corvalin

@@ -1,0 +1,51 @@
+#include "packs/pack_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <chrono>
+#include <thread>
+
+namespace corvalin {
+namespace {
+
+// A write holds the lock for milliseconds; a program that keeps it longer is stuck.
+constexpr auto kPatience = std::chrono::seconds(5);
+constexpr auto kRetryAfter = std::chrono::milliseconds(10);
+
+bool waitForLock(int descriptor, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (posix::retryOnInterrupt([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0) return true;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kRetryAfter);
+    }
+}
+
+}  // namespace
+
+LockedFile LockedFile::lock(const std::string& path, int openFlags, std::error_code& error) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        LockedFile locked;
+        locked.file_ = posix::openFile(path, openFlags | O_NOCTTY, 0, error);
+        if (error) return {};
+        if (!waitForLock(locked.descriptor(), deadline)) {
+            error = errno == EWOULDBLOCK ? std::make_error_code(std::errc::operation_would_block)
+                                         : posix::lastError();
+            return {};
+        }
+        struct stat named {};
+        if (::fstat(locked.descriptor(), &locked.status_) != 0 || ::stat(path.c_str(), &named) != 0) {
+            error = posix::lastError();
+            return {};
+        }
+        if (posix::identityOf(named) == posix::identityOf(locked.status_)) return locked;
+        // Replaced while we waited: the lock to take is the new file's.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            error = std::make_error_code(std::errc::operation_would_block);
+            return {};
+        }
+    }
+}
+
+}  // namespace corvalin

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace corvalin::posix {
+
+// Retries a system call that a signal interrupted.
+template <typename Call>
+auto retryOnInterrupt(Call call) {
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// errno as an error code.
+inline std::error_code lastError() { return {errno, std::generic_category()}; }
+
+// A file descriptor that is closed when it goes.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { reset(); }
+
+    int get() const { return descriptor_; }
+    explicit operator bool() const { return descriptor_ >= 0; }
+    int release() noexcept;
+    void reset() noexcept;
+
+private:
+    int descriptor_ = -1;
+};
+
+// open(2), retried when interrupted; the error through `error`.
+FileDescriptor openFile(const std::string& path, int flags, mode_t mode, std::error_code& error);
+
+// Appends what the descriptor gives to `into` until its end, or until `limit` bytes are there.
+std::error_code readUpTo(int descriptor, std::string& into, std::size_t limit);
+// The bytes from `offset` on, at most `length`; fewer where the file ends sooner.
+std::error_code readAt(int descriptor, std::string& into, off_t offset, std::size_t length);
+// Every byte, at the descriptor's position.
+std::error_code writeAll(int descriptor, std::string_view bytes);
+// Every byte, from `offset` on.
+std::error_code writeAllAt(int descriptor, std::string_view bytes, off_t offset);
+// Waits until the data written is on the disk.
+std::error_code syncData(int descriptor);
+
+// Which file a descriptor or a name leads to.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+inline FileIdentity identityOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+// The folder part of a path ("." when it has none) and the name in it.
+std::string folderOf(const std::string& path);
+std::string baseNameOf(const std::string& path);
+
+// Whether anything, even a dangling symbolic link, has this name.
+bool nameExists(const std::string& name);
+
+// The mode a newly created file gets from the user's umask.
+mode_t newFileMode();
+
+enum class Replacement { Replace, RefuseExisting };
+
+// Writes the bytes to a new file beside `target` (in its folder, hidden), syncs it, renames it
+// to `target` and syncs the folder, so that the name shows either what it held before or all of
+// the new bytes, whenever the program is stopped. Gives the new file, open for reading and
+// writing; on failure nothing is left behind and `error` says why.
+FileDescriptor replaceFileWhole(const std::string& target, std::string_view bytes, mode_t mode,
+                                Replacement how, std::error_code& error);
+
+}  // namespace corvalin::posix
