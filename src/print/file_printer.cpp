@@ -1,6 +1,8 @@
 #include "print/file_printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +17,13 @@ namespace corvalin {
 
 namespace {
 
-// Non-blocking, so that a FIFO or a device with nobody reading refuses at once instead of hanging.
-constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+// Non-blocking, so that a FIFO or a device with nobody reading refuses at once instead of
+// hanging, and a reader that stalls never holds the program up.
+constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+// How long a wait for the device to take more lasts before the program looks at its keys.
+constexpr int kWaitSliceMs = 100;
+
+bool mayWrite(const char* path) { return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0; }
 
 // A missing file is fine when its folder takes a new one.
 bool canCreate(const std::filesystem::path& path) {
@@ -27,36 +34,47 @@ bool canCreate(const std::filesystem::path& path) {
 
 }  // namespace
 
-FilePrinter::FilePrinter(std::filesystem::path path) : path_(std::move(path)) {}
+FilePrinter::FilePrinter(std::filesystem::path path, std::chrono::milliseconds patience)
+    : path_(std::move(path)), patience_(patience) {}
 
 FilePrinter::~FilePrinter() { cancelJob(); }
 
 bool FilePrinter::isReady() {
-    const int fd = open(path_.c_str(), kOpenFlags);
-    if (fd < 0) return errno == ENOENT && canCreate(path_);
-    close(fd);
-    return true;
+    // Looked at, never opened: opening and closing a FIFO would end the data its reader gets.
+    struct stat status {};
+    if (stat(path_.c_str(), &status) != 0) return errno == ENOENT && canCreate(path_);
+    if (S_ISDIR(status.st_mode) || S_ISSOCK(status.st_mode)) return false;
+    return mayWrite(path_.c_str());
 }
 
 void FilePrinter::beginJob(std::string_view) {
     fd_ = open(path_.c_str(), kOpenFlags | O_CREAT, 0644);
     if (fd_ < 0) fail("opening");
-    // Once open, a slow printer is waited for like any other.
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) fail("opening");
 }
 
 void FilePrinter::writeLine(std::string_view cp437Line) {
     std::string line = cp437ToUtf8(cp437Line);
     line += '\n';
     std::string_view rest = line;
+    auto lastProgress = std::chrono::steady_clock::now();
     while (!rest.empty()) {
         const ssize_t written = write(fd_, rest.data(), rest.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
+        if (written >= 0) {
+            rest.remove_prefix(static_cast<size_t>(written));
+            lastProgress = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) fail("writing to");
+        // The device takes nothing now: wait for it a little at a time, so that the screen,
+        // the exit key and the end signals are seen meanwhile.
+        if (std::chrono::steady_clock::now() - lastProgress >= patience_) {
+            errno = ETIMEDOUT;
             fail("writing to");
         }
-        rest.remove_prefix(static_cast<size_t>(written));
+        pollfd ready{fd_, POLLOUT, 0};
+        if (poll(&ready, 1, kWaitSliceMs) < 0 && errno != EINTR) fail("writing to");
+        keepWaiting();
     }
 }
 
@@ -73,10 +91,13 @@ void FilePrinter::cancelJob() noexcept {
 void FilePrinter::fail(std::string_view step) {
     const int error = errno;
     cancelJob();
-    const FailureKind kind =
-        error == ENOSPC || error == EDQUOT ? FailureKind::DiskFull : FailureKind::DeviceIoError;
+    FailureKind kind = FailureKind::DeviceIoError;
+    if (error == ENOSPC || error == EDQUOT) kind = FailureKind::DiskFull;
+    if (error == ETIMEDOUT) kind = FailureKind::DeviceTimeout;
+    const std::string cause = error == ETIMEDOUT ? "it took nothing for " + std::to_string(patience_.count() / 1000) + " seconds"
+                                                 : std::strerror(error);
     throw Failure(kind, FailingOperation::Other,
-                  "printing: " + std::string(step) + " " + path_.string() + ": " + std::strerror(error));
+                  FailureDetail{"printing: " + std::string(step), path_.string(), cause, error});
 }
 
 }  // namespace corvalin

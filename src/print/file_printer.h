@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -11,12 +12,15 @@ namespace corvalin {
 // the listings. A missing file is created (mode 0644, less the umask).
 class FilePrinter final : public Printer {
 public:
-    explicit FilePrinter(std::filesystem::path path);
+    // A device that takes nothing for `patience` is not ready after all.
+    explicit FilePrinter(std::filesystem::path path,
+                         std::chrono::milliseconds patience = std::chrono::seconds(30));
     ~FilePrinter() override;
     FilePrinter(const FilePrinter&) = delete;
     FilePrinter& operator=(const FilePrinter&) = delete;
 
-    // Whether the path takes output now; never waits for a reader and writes nothing.
+    // Whether the path may take output: it is there and may be written, or it can be made.
+    // Only looked at, never opened, so that the reader of a FIFO sees no end of its data.
     bool isReady() override;
     // The title is not used: a file has no job name.
     void beginJob(std::string_view title) override;
@@ -30,6 +34,7 @@ private:
     [[noreturn]] void fail(std::string_view step);
 
     std::filesystem::path path_;
+    std::chrono::milliseconds patience_;
     int fd_ = -1;
 };
 

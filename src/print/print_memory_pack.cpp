@@ -16,14 +16,12 @@ bool printerIsReady(Printer& printer) {
     }
 }
 
-ShellEntry showPrinterNotReady(Program& program) {
-    TextConsole& console = program.console;
+void showPrinterMessage(TextConsole& console) {
     console.moveCursor(23, 20);
     console.setColour(14, 0);
     console.writeLine("    Please Check Your Printer is ONLINE    ");
     console.pause(PauseLength::Count18999);
     console.setColour(14, 0);
-    return ShellEntry::ReadMainSelection;
 }
 
 void showPrinting(Program& program) {
@@ -69,9 +67,18 @@ void printListing(Program& program, Printer& printer) {
 
 ShellEntry printMemoryPack(Program& program) {
     Printer& printer = *program.printer;
-    if (!printerIsReady(printer)) return showPrinterNotReady(program);
+    if (!printerIsReady(printer)) {
+        showPrinterMessage(program.console);
+        return ShellEntry::ReadMainSelection;
+    }
     if (choosePack(program) == PackChoice::BackToMainMenu) return ShellEntry::ShowMainMenu;
-    printListing(program, printer);
+    printer.whileWaiting([&console = program.console] { console.poll(); });
+    try {
+        printListing(program, printer);
+    } catch (const Failure&) {
+        // A printer that stops taking the listing is a printer to check, not a reason to stop.
+        showPrinterMessage(program.console);
+    }
     discardProgramState(program);
     initialiseProgram(program);
     return ShellEntry::EnterMainMenu;

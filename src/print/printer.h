@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace corvalin {
 
@@ -21,6 +23,19 @@ public:
     virtual void endJob() = 0;
     // Abandons a started job so that nothing half-printed is left queued.
     virtual void cancelJob() noexcept = 0;
+
+    // What the program does again and again while a destination is slow to take a line: it
+    // shows its screen and lets the exit key and the end signals through, which leave by
+    // throwing out of it.
+    void whileWaiting(std::function<void()> action) { whileWaiting_ = std::move(action); }
+
+protected:
+    void keepWaiting() const {
+        if (whileWaiting_) whileWaiting_();
+    }
+
+private:
+    std::function<void()> whileWaiting_;
 };
 
 // The printer the settings choose: CORVALIN_PRINTER names a device or file path, else the

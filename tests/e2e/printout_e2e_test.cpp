@@ -1,4 +1,7 @@
 #include <cups/ipp.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -212,19 +215,42 @@ TEST_F(Printout, ExitKeyAtThePackPromptLeavesNoJob) {
     }
 }
 
-// A device that takes nothing once the listing has begun.
-TEST_F(Printout, APrinterFailingPartWayEndsWithTheFatalReport) {
+// A device that takes nothing once the listing has begun: the printer message, then the main
+// menu as after a printout.
+TEST_F(Printout, APrinterFailingPartWayShowsThePrinterMessageThenTheMenu) {
     writePack("PSALM119.PAK", 1);
     startProgram({{"CORVALIN_PRINTER", "/dev/full"}});
 
     ASSERT_TRUE(namePack("PSALM119.PAK"));
 
-    ASSERT_TRUE(shows(10, 8, "corvalin cannot go on and has to stop."));
-    EXPECT_TRUE(shows(13, 8, "While:   printing: writing to /dev/full"));
-    session().type("x");
+    ASSERT_TRUE(shows(23, 20, kPrinterMessage));
+    ASSERT_TRUE(showsMainMenu());
+    session().type("6");
     const auto status = session().waitForExit();
     ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
-    EXPECT_TRUE(status->exited && status->code == 1) << status->describe();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->describe();
+}
+
+// A reader that stops taking the listing must not hold the program: the exit key still ends it
+// at once, with the terminal given back.
+TEST_F(Printout, AStalledPrinterIsLeftByTheExitKey) {
+    writePack("PSALM119.PAK", 120);
+    const fs::path printer = workingDirectory_ / "printer";
+    ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
+    const int reader = ::open(printer.c_str(), O_RDONLY | O_NONBLOCK);  // opens it, reads nothing
+    ASSERT_GE(reader, 0);
+    startProgram({{"CORVALIN_PRINTER", printer.string()}});
+
+    ASSERT_TRUE(namePack("PSALM119.PAK"));
+    ASSERT_TRUE(shows(13, 27, "PRINTING PSALM119.PAK - PLEASE STANDBY"));
+    ASSERT_TRUE(session().waitForQuiet(std::chrono::milliseconds(300)));  // the pipe is full
+    session().press(Key::F1);
+
+    const auto status = session().waitForExit();
+    ::close(reader);
+    ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->describe();
+    EXPECT_TRUE(terminalRestored());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <chrono>
+#include <thread>
 
 #include "console/failure.h"
 
@@ -110,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, FilePrinterReadinessTest,
                                                      [](const fs::path& f) { return f / "gone" / "new.txt"; },
                                                      false},
                                            Readiness{"Folder", [](const fs::path& f) { return f; }, false},
-                                           Readiness{"FifoWithoutAReader", fifo, false}),
+                                           // Nothing tells whether a FIFO has a reader without
+                                           // opening it: the job finds out when it begins.
+                                           Readiness{"Fifo", fifo, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilePrinterTest, WritesToAFifoThatHasAReader) {
@@ -125,6 +129,82 @@ TEST_F(FilePrinterTest, WritesToAFifoThatHasAReader) {
     char received[64] = {};
     EXPECT_EQ(read(reader, received, sizeof received), 8);
     EXPECT_STREQ(received, "one\ntwo\n");
+    close(reader);
+}
+
+// A reader such as `cat printer > /dev/lp0` waits to be opened and ends at the end of the data:
+// opening and closing the FIFO to check it would end the reader before the listing came.
+TEST_F(FilePrinterTest, CheckingAFifoLeavesItsReaderWaitingForTheListing) {
+    const fs::path path = fifo(folder);
+    std::string received;
+    std::thread reader([&] {
+        const int fd = open(path.c_str(), O_RDONLY);
+        char buffer[64];
+        for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, count);
+        close(fd);
+    });
+    FilePrinter printer(path);
+    ASSERT_TRUE(printer.isReady());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a reader woken by the check has ended
+    bool printed = false;
+    for (int attempt = 0; attempt < 50 && !printed; ++attempt) {
+        try {
+            printListing(printer, {"one", "two"});
+            printed = true;
+        } catch (const Failure&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the reader has not opened yet
+        }
+    }
+    reader.join();
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(received, "one\ntwo\n");
+}
+
+TEST_F(FilePrinterTest, AFifoWithoutAReaderFailsWhenTheJobBegins) {
+    FilePrinter printer(fifo(folder));
+    try {
+        printer.beginJob("A.PAK");
+        FAIL() << "began a job on a FIFO that nobody reads";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DeviceIoError);
+    }
+}
+
+// A reader that stops taking data: the printer keeps the program's screen and keys alive while
+// it waits, and gives up after its patience.
+TEST_F(FilePrinterTest, AStalledDeviceIsWaitedForWhileTheProgramGoesOnThenFails) {
+    const fs::path path = fifo(folder);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    FilePrinter printer(path, std::chrono::milliseconds(300));
+    int waits = 0;
+    printer.whileWaiting([&] { ++waits; });
+    printer.beginJob("A.PAK");
+    try {
+        for (int line = 0; line < 100000; ++line) printer.writeLine(std::string(70, 'x'));
+        FAIL() << "a FIFO that nobody empties took everything";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DeviceTimeout);
+        EXPECT_NE(std::string(failure.where()).find("took nothing"), std::string::npos) << failure.where();
+    }
+    EXPECT_GT(waits, 0);
+    close(reader);
+}
+
+// Whatever ends the program while it waits (the exit key, a signal) leaves the write at once.
+TEST_F(FilePrinterTest, WhatTheWaitThrowsEndsTheWrite) {
+    const fs::path path = fifo(folder);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    FilePrinter printer(path);
+    struct Ended {};
+    printer.whileWaiting([] { throw Ended{}; });
+    printer.beginJob("A.PAK");
+    EXPECT_THROW(
+        {
+            for (int line = 0; line < 100000; ++line) printer.writeLine(std::string(70, 'x'));
+        },
+        Ended);
     close(reader);
 }
 

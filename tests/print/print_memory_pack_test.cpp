@@ -332,10 +332,17 @@ TEST_P(InterruptedPrintoutTest, CancelsTheJob) {
     }
 
     EXPECT_EQ(printer->events, (std::vector<std::string>{"isReady", "begin PSALM119.PAK", "cancel"}));
+    EXPECT_FALSE(failure.has_value());
     if (GetParam().how == RecordingPrinter::Interruption::DeviceFails) {
-        // No screen goes on after a failing printer: the failure reaches the fatal report.
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->kind(), FailureKind::DeviceIoError);
+        // A printer that fails part-way is a printer to check: its message, then the main menu
+        // from its beginning, with the pack dropped.
+        EXPECT_NE(firstShown([](const Screen& s) {
+                      return textAt(s, 23, 20, 43) == "    Please Check Your Printer is ONLINE    " &&
+                             textAt(s, 13, 27, 9) == "PRINTING ";
+                  }),
+                  nullptr);
+        EXPECT_TRUE(showsMainMenu(console.screen()));
+        EXPECT_EQ(program.store.cardCount, 0);
         EXPECT_FALSE(ended);
     } else {
         EXPECT_FALSE(failure.has_value());
