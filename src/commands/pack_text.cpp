@@ -58,6 +58,8 @@ void PackTextReader::readLine(std::string_view line) {
         return;
     }
     const bool startsCard = !draft_;
+    // The rest of a verse already too long changes nothing: it is not looked into.
+    if (!startsCard && draft_->overflowReported) return;
     if (startsCard) {
         draft_.emplace();
         if (++cardsBegun_ == ScriptureCard::maxCards + 1) {
@@ -118,7 +120,6 @@ void PackTextReader::addVerseLine(const std::string& bytes) {
                 " characters cannot be wrapped");
         return;
     }
-    if (draft_->overflowReported) return;
     draft_->lines.insert(draft_->lines.end(), wrapped->begin(), wrapped->end());
     if (draft_->lines.size() > ScriptureCard::lineCount) {
         // The lines past the sixth are not kept: a long text must not grow without end.

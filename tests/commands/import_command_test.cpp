@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "packs/scripture_card.h"
 #include "subprocess.h"
 
@@ -125,6 +128,36 @@ TEST_F(ImportCommand, ReplacesAPackOnlyWhenForced) {
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(readFile(folder_ / "OLD.PAK"), record("John 11:35", {"Jesus wept."}));
     EXPECT_EQ(folder_.names(), (Lines{"OLD.PAK", "cards.txt"})) << "no temporary file left";
+}
+
+// Like the editor, a forced import replaces the pack a link leads to and keeps its mode.
+TEST_F(ImportCommand, ForcedImportKeepsTheLinkAndTheModeOfThePack) {
+    writeFile(folder_ / "OLD.PAK", "old bytes");
+    std::filesystem::permissions(folder_ / "OLD.PAK", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::group_read);
+    std::filesystem::create_symlink("OLD.PAK", folder_ / "LINK.PAK");
+
+    const ProgramRun forced = importText("John 11:35\nJesus wept.\n", {"--force", "LINK.PAK"});
+
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "LINK.PAK"));
+    EXPECT_EQ(readFile(folder_ / "OLD.PAK"), record("John 11:35", {"Jesus wept."}));
+    EXPECT_EQ(std::filesystem::status(folder_ / "OLD.PAK").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+// A text of any size is read in little memory: past the cards a pack holds, the rest is not
+// even read, and problems are reported up to a limit.
+TEST_F(ImportCommand, StopsReadingWhenNothingMoreCanChangeTheOutcome) {
+    std::string text;
+    for (int n = 1; n <= 500; ++n) text += "Card " + std::to_string(n) + "\nverse \\ " + std::to_string(n) + "\n\n";
+    const ProgramRun run = importText(text);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 101) << run.err;
+    EXPECT_TRUE(run.err.ends_with("corvalin: cards.txt: the rest of the text was not read\n")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "NEW.PAK"));
 }
 
 TEST_F(ImportCommand, ReportsFilesItCannotUse) {

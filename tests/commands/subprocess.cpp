@@ -39,10 +39,26 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
             if (descriptor < 0 || ::dup2(descriptor, target) < 0) ::_exit(127);
             ::close(descriptor);
         };
-        redirect("in", O_RDONLY, STDIN_FILENO);
-        redirect("out", O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+        if (options.inputPath.empty()) {
+            redirect("in", O_RDONLY, STDIN_FILENO);
+        } else {
+            const int descriptor = ::open(options.inputPath.c_str(), O_RDONLY);
+            if (descriptor < 0 || ::dup2(descriptor, STDIN_FILENO) < 0) ::_exit(127);
+            ::close(descriptor);
+        }
+        switch (options.output) {
+        case Output::Kept: redirect("out", O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO); break;
+        case Output::DevFull: {
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0) ::_exit(127);
+            ::close(full);
+            break;
+        }
+        case Output::Closed: ::close(STDOUT_FILENO); break;
+        }
         redirect("err", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
         if (!options.folder.empty() && ::chdir(options.folder.c_str()) != 0) ::_exit(127);
+        ::alarm(30);
         // The settings given come first, and getenv finds the first of a name.
         ::execvpe(program.c_str(), argv.data(), envp.data());
         ::_exit(127);

@@ -12,14 +12,19 @@ struct ProgramRun {
     std::string err;
 };
 
+// Where the program's standard output goes.
+enum class Output { Kept, DevFull, Closed };
+
 struct RunOptions {
     std::string input{};                     // standard input
+    std::filesystem::path inputPath{};       // standard input read from this path instead
     std::filesystem::path folder{};          // working folder; the test's own when empty
     std::vector<std::string> environment{};  // NAME=VALUE settings added to the test's own
+    Output output = Output::Kept;            // Kept: returned as ProgramRun::out
 };
 
 // Runs a program (a path, or a name looked up on PATH) to its end. Its output goes to files,
-// so it can never block on a full pipe.
+// so it can never block on a full pipe. A program that hangs is ended after half a minute.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 
