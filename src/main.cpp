@@ -15,6 +15,7 @@
 #include "commands/commands.h"
 #include "console/failure.h"
 #include "console/ncurses_terminal.h"
+#include "console/terminal_check.h"
 #include "console/text_console.h"
 #include "print/printer.h"
 #include "shell/program.h"
@@ -56,6 +57,11 @@ unsigned secondsOfDay() {
 int runInteractive() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs("corvalin: needs a terminal to run in (see corvalin --help)\n", stderr);
+        return 1;
+    }
+    if (const auto problem = corvalin::whyTerminalIsUnusable()) {
+        std::fprintf(stderr, "corvalin: %s; run it in a terminal such as xterm (see corvalin --help)\n",
+                     problem->c_str());
         return 1;
     }
     corvalin::NcursesTerminal terminal;

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "commands/line_wrapping.h"
+#include "console/line_wrapping.h"
 #include "commands/pack_characters.h"
 #include "console/code_page_437.h"
 #include "console/utf8.h"

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -17,10 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/code_page_437.h"
 #include "console/glyphs.h"
 #include "console/key_translation.h"
+#include "console/line_wrapping.h"
 
 namespace corvalin {
 namespace {
@@ -63,7 +66,10 @@ void installHandlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = onEndSignal;
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(s, &action, nullptr);
+    // Every signal whose default would end the program without giving the terminal back.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+        sigaction(s, &action, nullptr);
+    }
     action.sa_handler = onCrashSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &action, nullptr);
@@ -108,7 +114,7 @@ NcursesTerminal::NcursesTerminal() {
     linuxConsole_ = term != nullptr && std::strncmp(term, "linux", 5) == 0;
 
     restoreSequenceLength = 0;
-    for (const char* capability : {"sgr0", "cnorm", "rmcup"}) appendCapability(capability);
+    for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) appendCapability(capability);
     installHandlers();
 }
 
@@ -142,15 +148,22 @@ bool NcursesTerminal::tooSmall() const { return LINES < minimumRows || COLS < mi
 void NcursesTerminal::drawNotice() {
     attrset(A_NORMAL);
     erase();
-    const std::string lines[] = {
+    const std::string sentences[] = {
         "corvalin needs a terminal of at least 80 columns by 24 rows.",
         "This one is " + std::to_string(COLS) + " by " + std::to_string(LINES) + ".",
         "Please enlarge the window; the program goes on where it was.",
     };
-    int row = LINES / 2 - 1;
-    for (const auto& text : lines) {
-        mvaddnstr(row < 0 ? 0 : row, 0, text.c_str(), COLS);
-        ++row;
+    // Wrapped to the width there is, however narrow, so that every word can be read.
+    std::vector<std::string> lines;
+    for (const std::string& sentence : sentences) {
+        for (std::string& line : wrapForScreen(sentence, static_cast<std::size_t>(std::max(COLS, 1)))) {
+            lines.push_back(std::move(line));
+        }
+    }
+    int row = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+    for (const std::string& line : lines) {
+        if (row >= LINES) break;
+        mvaddnstr(row++, 0, line.c_str(), COLS);
     }
     shownValid_ = false;
 }

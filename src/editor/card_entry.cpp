@@ -23,12 +23,27 @@ void showPackFull(Program& program, const std::string& name) {
     waitAnyKey(program);
 }
 
-void showCardScreen(TextConsole& console, const EditorFile& pack, std::int16_t number) {
-    console.clearScreen();
+void writeCardHeader(TextConsole& console, const EditorFile& pack, std::int16_t number) {
     console.write(pack.name);
     console.write(" - Scripture Card #");
     console.writeNumberLine(number);
+}
+
+void showCardScreen(TextConsole& console, const EditorFile& pack, std::int16_t number) {
+    console.clearScreen();
+    writeCardHeader(console, pack, number);
     console.writeLine();
+}
+
+// Another program added cards meanwhile, so the card went in after them: the header says where,
+// while it is still on the screen (corrections may have scrolled it away).
+void correctCardHeader(TextConsole& console, const EditorFile& pack, std::int16_t number) {
+    if (!console.screen().rowText(1).starts_with(pack.name + " - Scripture Card #")) return;
+    const int row = console.cursorRow();
+    const int column = console.cursorColumn();
+    console.moveCursor(1, 1);
+    writeCardHeader(console, pack, number);
+    console.moveCursor(row, column);
 }
 
 void typeCard(TextConsole& console, CardFields& fields) {
@@ -64,13 +79,17 @@ void enterCards(Program& program) {
         showCardScreen(console, pack, number);
         typeCard(console, fields);
         confirmCard(console, fields);
+        std::int16_t written;
         try {
-            // Another program may have added cards meanwhile: this one goes after them.
-            number = static_cast<std::int16_t>(pack.file.appendCard(cardRecordFromFields(fields)));
+            written = static_cast<std::int16_t>(pack.file.appendCard(cardRecordFromFields(fields)));
         } catch (const Failure& failure) {
             if (!isWriteFailure(failure)) throw;
             showNotSaved(console, pack, failure);
             return;
+        }
+        if (written != number) {
+            number = written;
+            correctCardHeader(console, pack, number);
         }
         if (number == ScriptureCard::maxCards) break;
         console.writeLine();

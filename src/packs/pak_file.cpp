@@ -183,8 +183,21 @@ std::int64_t PakFile::byteLength() const {
 
 std::int64_t PakFile::cardCount() const { return packCardCount(byteLength()); }
 
-std::string PakFile::readCardRecord(std::int64_t n) const {
+void PakFile::followName() {
+    struct stat named {};
+    struct stat opened {};
+    if (::stat(name_.c_str(), &named) != 0 || ::fstat(descriptor(), &opened) != 0 ||
+        posix::identityOf(named) == posix::identityOf(opened) || !S_ISREG(named.st_mode)) {
+        return;
+    }
+    std::error_code error;
+    posix::FileDescriptor current = posix::openFile(name_, O_RDWR | O_NOCTTY | O_NONBLOCK, 0, error);
+    if (current) file_ = std::move(current);
+}
+
+std::string PakFile::readCardRecord(std::int64_t n) {
     if (n < 1 || n > highestRecordNumber) fail(FailureKind::Internal, cardStep("reading", n), "no such record");
+    if (writable_) followName();
     std::string present;
     if (const std::error_code error =
             posix::readAt(descriptor(), present, (n - 1) * recordBytes, ScriptureCard::recordLength)) {

@@ -46,8 +46,9 @@ public:
     std::int64_t cardCount() const;
 
     // Record n (from 1), always whole: bytes the file lacks are completed with blanks and the
-    // separators of the fields they belong to.
-    std::string readCardRecord(std::int64_t n) const;
+    // separators of the fields they belong to. A pack opened for writing is read from the file
+    // that its name leads to now, so that what is shown is what the next write works on.
+    std::string readCardRecord(std::int64_t n);
 
     // Writes a whole record after the last card of the pack as it is now on the disk (another
     // program may have added cards since it was opened) and waits until it is on the disk.
@@ -66,6 +67,8 @@ public:
 private:
     PakFile(posix::FileDescriptor file, std::string name, bool writable, bool created);
     int descriptor() const;
+    // Opens again the file the name leads to, when another program has put a new one there.
+    void followName();
     // Reads the pack as the name leads to it now, locked; applies `change` to its bytes and
     // writes them back whole. `change` throws to write nothing.
     template <typename Change>

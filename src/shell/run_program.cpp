@@ -1,5 +1,6 @@
 #include "shell/run_program.h"
 
+#include "console/line_wrapping.h"
 #include "shell/exit_sequence.h"
 #include "shell/frames.h"
 #include "shell/main_menu.h"
@@ -25,19 +26,39 @@ void runProgram(Program& program) {
     }
 }
 
+namespace {
+
+constexpr int kReportColumn = 8;
+constexpr std::size_t kLabelWidth = 9;  // "Failure: ", "While:   "
+constexpr std::size_t kReportWidth = 66;
+
+// The report ends above the prompt row, however long its texts.
+constexpr int kLastTextRow = 20;
+
+// A label and its text, wrapped under the text's first column; the row after them.
+int writeLabelled(TextConsole& console, int row, std::string_view label, const std::string& text) {
+    for (const std::string& line : wrapForScreen(text, kReportWidth - kLabelWidth)) {
+        if (row > kLastTextRow) break;
+        console.moveCursor(row++, kReportColumn);
+        console.write(std::string(label) + line);
+        label = "         ";
+    }
+    return row;
+}
+
+}  // namespace
+
 void showFatalReport(Program& program, const std::string& kind, const std::string& where) {
     TextConsole& console = program.console;
     console.setColour(14, 0);
     console.clearScreen();
-    drawFramedBox(console, 5, 76, 8, 16);
-    console.moveCursor(10, 8);
+    console.moveCursor(10, kReportColumn);
     console.write("corvalin cannot go on and has to stop.");
-    console.moveCursor(12, 8);
-    console.write(("Failure: " + kind).substr(0, 66));
-    console.moveCursor(13, 8);
-    console.write(("While:   " + where).substr(0, 66));
-    console.moveCursor(15, 8);
+    int row = writeLabelled(console, 12, "Failure: ", kind);
+    row = writeLabelled(console, row, "While:   ", where);
+    console.moveCursor(row + 1, kReportColumn);
     console.write("Press any key to end the program.");
+    drawFramedBox(console, 5, 76, 8, row + 2);
     try {
         console.discardTypeAhead();
         console.awaitKey();

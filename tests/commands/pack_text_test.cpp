@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/line_wrapping.h"
+#include "console/line_wrapping.h"
 #include "commands/pack_characters.h"
 
 namespace corvalin {

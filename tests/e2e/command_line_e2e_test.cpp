@@ -38,5 +38,16 @@ TEST_F(CommandLine, UnknownArgumentsAreRefusedWithStatusTwo) {
     }
 }
 
+// A terminal that cannot move the cursor would show the screens as a jumble of text.
+TEST_F(CommandLine, ATerminalThatCannotMoveTheCursorIsRefusedWithTheReason) {
+    start(Start{.term = "dumb"});
+    const auto status = session().waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
+    EXPECT_TRUE(status->exited && status->code == 1) << status->describe();
+    EXPECT_NE(session().received().find("this terminal (TERM=dumb) cannot move the cursor"), std::string::npos)
+        << session().received();
+    EXPECT_FALSE(session().altScreenActive());
+}
+
 }  // namespace
 }  // namespace corvalin

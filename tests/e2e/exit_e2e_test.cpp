@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal,
                                     sigabbrev_np(std::get<1>(info.param));
                          });
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, testing::Combine(allTerms(), testing::Values(SIGTERM, SIGHUP)),
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignal,
+                         testing::Combine(allTerms(), testing::Values(SIGTERM, SIGHUP, SIGUSR1)),
                          [](const auto& info) {
                              return testNameOf(std::get<0>(info.param)) + "_" +
                                     sigabbrev_np(std::get<1>(info.param));

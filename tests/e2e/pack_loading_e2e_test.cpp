@@ -121,6 +121,25 @@ TEST_F(PackLoading, MissingNameBringsTheListingBackAndLeavesNoFile) {
     EXPECT_TRUE(fs::exists(workingDirectory_ / "ROMANS.PAK"));
 }
 
+// An empty file may be another program's pack about to get its first card, or no pack at all:
+// the drill's prompt leaves it where it is, in the folder or outside it.
+TEST_F(PackLoading, EmptyFilesBesideAndOutsideTheFolderAreLeftAlone) {
+    const fs::path outside = workingDirectory_.string() + "-outside";
+    fs::create_directory(outside);
+    std::ofstream(outside / "marker").close();
+    std::ofstream(workingDirectory_ / "NEW.PAK").close();
+    const std::string outsideName = "../" + outside.filename().string() + "/marker";
+
+    typeName("NEW.PAK");
+    ASSERT_TRUE(shows(24, 9, "NEW.PAK holds no cards."));
+    session().type(outsideName + "\r");
+    ASSERT_TRUE(shows(24, 9, outsideName + " holds no cards."));
+    EXPECT_TRUE(showsEmptyPrompt());
+    EXPECT_TRUE(fs::exists(outside / "marker"));
+    EXPECT_TRUE(fs::exists(workingDirectory_ / "NEW.PAK"));
+    fs::remove_all(outside);
+}
+
 TEST_F(PackLoading, EmptyNameReturnsToTheMainMenu) {
     writePack("ROMANS.PAK", 1);
     ASSERT_TRUE(reachPackPrompt());

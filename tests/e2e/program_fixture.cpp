@@ -41,6 +41,11 @@ void ProgramTest::TearDown() {
 }
 
 PtySession& ProgramTest::start(const Start& how) {
+    session_ = std::make_unique<PtySession>(optionsFor(how));
+    return *session_;
+}
+
+PtyOptions ProgramTest::optionsFor(const Start& how) const {
     PtyOptions options;
     options.command = {CORVALIN_BINARY};
     options.command.insert(options.command.end(), how.arguments.begin(), how.arguments.end());
@@ -50,8 +55,8 @@ PtySession& ProgramTest::start(const Start& how) {
     options.locale = how.locale;
     options.workingDirectory = workingDirectory_;
     options.extraEnvironment = how.environment;
-    session_ = std::make_unique<PtySession>(options);
-    return *session_;
+    options.asOrdinaryUser = how.asOrdinaryUser;
+    return options;
 }
 
 void ProgramTest::press(const Keystroke& keystroke) {
@@ -114,6 +119,14 @@ testing::AssertionResult ProgramTest::reachMainMenu() {
 }
 
 testing::AssertionResult ProgramTest::terminalRestored() {
+    // The keypad sends its ordinary codes again: the last of the program's keypad-transmit
+    // switches (xterm's smkx and rmkx begin with these) turned it off.
+    const std::string& sent = session_->received();
+    const std::size_t on = sent.rfind("\x1b[?1h");
+    const std::size_t off = sent.rfind("\x1b[?1l");
+    if (on != std::string::npos && (off == std::string::npos || off < on)) {
+        return testing::AssertionFailure() << "keypad-transmit mode is still on" << screenForMessage();
+    }
     const termios settings = session_->slaveTermios();
     if (session_->altScreenActive() || !session_->cursorVisible() || !(settings.c_lflag & ECHO) ||
         !(settings.c_lflag & ICANON)) {

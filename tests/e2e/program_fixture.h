@@ -44,8 +44,11 @@ protected:
         std::vector<std::string> arguments = {};
         // Settings for the program on top of the harness's small environment.
         std::vector<std::pair<std::string, std::string>> environment = {};
+        bool asOrdinaryUser = false;  // see PtyOptions
     };
     PtySession& start(const Start& how);
+    // The options start() gives the program, for a second program in the same folder.
+    PtyOptions optionsFor(const Start& how) const;
     PtySession& start(std::string term) { return start(Start{.term = std::move(term)}); }
     PtySession& session() { return *session_; }
     void press(const Keystroke& keystroke);

@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include <grp.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -234,6 +236,10 @@ PtySession::PtySession(PtyOptions options) : rows_(options.rows), columns_(optio
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int s = 1; s < NSIG; ++s) {
             signal(s, SIG_DFL);
+        }
+        if (options.asOrdinaryUser && geteuid() == 0) {
+            constexpr id_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
         }
         if (!directory.empty() && chdir(directory.c_str()) != 0) {
             _exit(126);

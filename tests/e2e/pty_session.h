@@ -31,6 +31,9 @@ struct PtyOptions {
     std::string locale = "C.UTF-8";  // LANG and LC_ALL; a non-UTF-8 locale turns the emulator's UTF-8 off
     std::filesystem::path workingDirectory;  // empty: the caller's
     std::vector<std::pair<std::string, std::string>> extraEnvironment;
+    // Run as the user nobody when the tests run as root, who may write any file: for what an
+    // ordinary user meets (a pack that may only be read).
+    bool asOrdinaryUser = false;
 };
 
 enum class Key {

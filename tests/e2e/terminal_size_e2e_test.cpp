@@ -18,6 +18,15 @@ TEST_P(TerminalSize, TooSmallShowsANoticeUntilEnlarged) {
     EXPECT_TRUE(shows(13, 3, "                             Version 2.02                                  "));
 }
 
+TEST_P(TerminalSize, ANarrowNoticeIsWrappedSoThatEveryWordCanBeRead) {
+    start(Start{.term = GetParam(), .columns = 24, .rows = 20});
+    for (const char* word : {"corvalin", "80", "columns", "24", "rows.", "This", "one", "enlarge", "window;",
+                             "program", "goes", "was."}) {
+        EXPECT_TRUE(session().waitFor([&] { return session().find(word).has_value(); }))
+            << "\"" << word << "\" is not to be seen" << screenForMessage();
+    }
+}
+
 TEST_P(TerminalSize, LargerShowsTheScreenAtTheTopLeft) {
     start(Start{.term = GetParam(), .columns = 100, .rows = 30});
 

@@ -83,7 +83,7 @@ public:
 TEST_F(PakFileTest, ThreeCardPackHoldsRecordThreeFromByte882) {
     const std::string pack = recordOf("ONE") + recordOf("TWO") + recordOf("THREE");
     writeFile("THREE.PAK", pack);
-    const PakFile file = PakFile::openForReading(path("THREE.PAK"), FailingOperation::OpenPackForLoading);
+    PakFile file = PakFile::openForReading(path("THREE.PAK"), FailingOperation::OpenPackForLoading);
     EXPECT_EQ(file.byteLength(), 1323);
     EXPECT_EQ(file.cardCount(), 3);
     EXPECT_EQ(file.readCardRecord(3), pack.substr(882));
@@ -95,7 +95,7 @@ TEST_F(PakFileTest, PartialOrMissingLastRecordIsCompletedWithBlanksAndSeparators
     const std::string whole = recordOf("ONE");
     const std::string tail = recordOf("TWO").substr(0, 300);
     writeFile("PART.PAK", whole + tail);
-    const PakFile file = PakFile::openForReading(path("PART.PAK"), FailingOperation::OpenPackForLoading);
+    PakFile file = PakFile::openForReading(path("PART.PAK"), FailingOperation::OpenPackForLoading);
     EXPECT_EQ(file.cardCount(), 2);
 
     const std::string record = file.readCardRecord(2);
@@ -287,7 +287,7 @@ TEST_F(PakFileTest, WrittenCardsAreOnDiskAfterReopening) {
         file.replaceCard(1, recordOf("FIRST"), recordOf("CHANGED"));
     }
     EXPECT_EQ(readFile("NEW.PAK"), recordOf("CHANGED") + recordOf("SECOND"));
-    const PakFile reopened = openToEdit(path("NEW.PAK"));
+    PakFile reopened = openToEdit(path("NEW.PAK"));
     EXPECT_EQ(reopened.readCardRecord(1), recordOf("CHANGED"));
 }
 
@@ -379,6 +379,7 @@ TEST_F(PakFileTest, APackReplacedByAnotherProgramIsWrittenWhereTheNameLeadsNow) 
     writeFile("NEW", recordOf("IMPORTED 1"));
     fs::rename(path("NEW"), path("JOHN.PAK"));  // as an import replaces it
 
+    EXPECT_EQ(file.readCardRecord(1), recordOf("IMPORTED 1")) << "what is shown is what a write works on";
     EXPECT_EQ(file.appendCard(recordOf("TYPED")), 2);
     EXPECT_EQ(readFile("JOHN.PAK"), recordOf("IMPORTED 1") + recordOf("TYPED"));
     // Card 2 of the old pack is not card 2 of the new one: it is not written over.

@@ -12,4 +12,8 @@ namespace corvalin {
 // a word is longer than `width`, since cutting it would change the text.
 std::optional<std::vector<std::string>> wrapAtBlanks(std::string_view line, std::size_t width);
 
+// The same for a message on the screen, which must always fit: a word longer than `width` is
+// cut where the line ends.
+std::vector<std::string> wrapForScreen(std::string_view line, std::size_t width);
+
 }  // namespace corvalin
