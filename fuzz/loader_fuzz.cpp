@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::int64_t cards = packCardCount(static_cast<std::int64_t>(size));
     if (size == 0) {
-        check(!choice && !packExists());  // an empty pack is deleted
+        check(!choice && packExists());  // an empty file stays: it may be another program's new pack
     } else if (cards > ScriptureCard::maxCards) {
         // Damaged: the first 120 cards were stored and counted by nobody, the pack is closed.
         check(!choice && packExists());

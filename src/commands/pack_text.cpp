@@ -43,7 +43,7 @@ std::vector<std::string_view> shownLines(const ScriptureCard& card) {
 
 }  // namespace
 
-ScriptureCard PackTextReader::CardDraft::card() const {
+ScriptureCard TextCardDraft::card() const {
     std::array<std::string, ScriptureCard::lineCount> texts;
     std::copy_n(lines.begin(), std::min(lines.size(), texts.size()), texts.begin());
     return ScriptureCard::fromTexts(reference, texts);

@@ -39,6 +39,15 @@ struct PackFromText {
 // reported with their line numbers, up to maxProblems; past the most cards a pack holds, or
 // past that many problems, nothing more can change the outcome and done() tells the caller
 // to stop, so that a text of any size is read in little memory.
+// A card being read: its reference and the lines gathered so far.
+struct TextCardDraft {
+    std::string reference;
+    std::vector<std::string> lines;
+    bool overflowReported = false;
+
+    ScriptureCard card() const;
+};
+
 class PackTextReader {
 public:
     static constexpr std::size_t maxProblems = 100;
@@ -51,22 +60,13 @@ public:
     PackFromText finish();
 
 private:
-    // A card being read: its reference and the lines gathered so far.
-    struct CardDraft {
-        std::string reference;
-        std::vector<std::string> lines;
-        bool overflowReported = false;
-
-        ScriptureCard card() const;
-    };
-
     std::optional<std::string> packLine(std::string_view line);
     void addVerseLine(const std::string& bytes);
     void finishCard();
     void problem(std::string message);
 
     PackFromText result_;
-    std::optional<CardDraft> draft_;
+    std::optional<TextCardDraft> draft_;
     int cardsBegun_ = 0;
     std::size_t number_ = 0;  // of the line being read
 };
