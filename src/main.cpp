@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -15,7 +16,6 @@
 #include "commands/commands.h"
 #include "console/failure.h"
 #include "console/ncurses_terminal.h"
-#include "console/terminal_check.h"
 #include "console/text_console.h"
 #include "print/printer.h"
 #include "shell/program.h"
@@ -59,12 +59,15 @@ int runInteractive() {
         std::fputs("corvalin: needs a terminal to run in (see corvalin --help)\n", stderr);
         return 1;
     }
-    if (const auto problem = corvalin::whyTerminalIsUnusable()) {
+    std::optional<corvalin::NcursesTerminal> terminalHolder;
+    try {
+        terminalHolder.emplace();
+    } catch (const corvalin::TerminalUnusable& unusable) {
         std::fprintf(stderr, "corvalin: %s; run it in a terminal such as xterm (see corvalin --help)\n",
-                     problem->c_str());
+                     unusable.reason.c_str());
         return 1;
     }
-    corvalin::NcursesTerminal terminal;
+    corvalin::NcursesTerminal& terminal = *terminalHolder;
     corvalin::TextConsole console(terminal);
     corvalin::Program program(console);
     program.secondsOfDay = secondsOfDay;

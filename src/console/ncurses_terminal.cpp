@@ -88,7 +88,19 @@ NcursesTerminal::NcursesTerminal() {
     // Esc must arrive quickly, unless the user has chosen a delay.
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
 
-    initscr();
+    // newterm, not initscr, so that a terminal it cannot use is a failure to report rather
+    // than an exit inside the library.
+    const char* type = std::getenv("TERM");
+    const std::string named =
+        type == nullptr || *type == '\0' ? std::string("TERM is not set") : "TERM=" + std::string(type);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) throw TerminalUnusable{"the terminal type is not known here (" + named + ")"};
+    const char* moveCursor = tigetstr("cup");
+    if (moveCursor == nullptr || moveCursor == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(screen_);
+        throw TerminalUnusable{"this terminal (" + named + ") cannot move the cursor, which the full-screen program needs"};
+    }
     active_ = true;
     cbreak();
     noecho();

@@ -2,12 +2,20 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "console/screen.h"
 #include "console/terminal.h"
 
+struct screen;  // ncurses' SCREEN
+
 namespace corvalin {
+
+// Thrown when the terminal cannot show the program (unknown, or unable to move the cursor).
+struct TerminalUnusable {
+    std::string reason;
+};
 
 // The real terminal through ncursesw: one window, the screen model drawn cell by cell and
 // sent with one refresh per wait. Restores the terminal when destroyed, on a handled signal
@@ -17,6 +25,7 @@ public:
     static constexpr int minimumRows = 24;  // row 25 is never used
     static constexpr int minimumColumns = 80;
 
+    // Throws TerminalUnusable, having changed nothing, when the terminal cannot be used.
     NcursesTerminal();
     ~NcursesTerminal() override;
     NcursesTerminal(const NcursesTerminal&) = delete;
@@ -37,6 +46,7 @@ private:
     int colourPair(int foreground, int background);
     std::optional<Key> takeBufferedKey();
 
+    ::screen* screen_ = nullptr;
     Screen shown_;
     bool shownValid_ = false;  // false: the terminal does not show shown_ (first draw, notice, resize)
     bool haveScreen_ = false;
