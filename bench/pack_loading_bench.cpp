@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "packs/choose_pack.h"
+#include "ui/choose_pack.h"
 #include "packs/pak_file.h"
 #include "packs/scripture_card.h"
 #include "support/scripted_terminal.h"
@@ -51,7 +51,7 @@ void loadFullPack(benchmark::State& state) {
     TextConsole console(terminal);
     Program program(console);
     for (auto _ : state) {
-        program.packFile = PakFile::openForReading(pack.path(), FailingOperation::OpenPackForLoading);
+        program.packFile = PakFile::openForReading(pack.path());
         loadPack(program);
         benchmark::DoNotOptimize(program.store.cardCount);
     }

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
-#include "packs/choose_pack.h"
+#include "packs/failure.h"
+#include "ui/choose_pack.h"
 #include "packs/scripture_card.h"
-#include "shell/error_recovery.h"
+#include "ui/error_recovery.h"
 #include "support/scripted_terminal.h"
 
 namespace {

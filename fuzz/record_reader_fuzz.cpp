@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
+#include "packs/failure.h"
 #include "packs/pak_file.h"
 #include "packs/scripture_card.h"
 
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     constexpr std::int64_t mostRecordsRead = ScriptureCard::maxCards + 1;
     try {
-        PakFile pack = PakFile::openForReading(scratchPackName(), FailingOperation::OpenPackForLoading);
+        PakFile pack = PakFile::openForReading(scratchPackName());
         const std::int64_t count = pack.cardCount();
         check(count == packCardCount(static_cast<std::int64_t>(size)));
         for (std::int64_t n = 1; n <= std::min(count, mostRecordsRead); ++n) {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "console/failure.h"
-#include "console/ncurses_terminal.h"
+#include "packs/failure.h"
+#include "terminal/ncurses_terminal.h"
 #include "console/text_console.h"
-#include "print/printer.h"
-#include "shell/program.h"
+#include "ui/printer.h"
+#include "ui/program.h"
 #include "shell/run_program.h"
 
 namespace {
@@ -75,7 +75,7 @@ int runInteractive() {
     // What no screen recovers from: the report on the screen, then once more on stderr.
     const auto endWithReport = [&](const std::string& kind, const std::string& where) {
         try {
-            corvalin::showFatalReport(program, kind, where);
+            corvalin::showFatalReport(console, kind, where);
         } catch (const corvalin::TerminationRequested&) {
         }
         terminal.shutDown();

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/line_wrapping.h"
-#include "commands/pack_characters.h"
+#include "packs/pack_characters.h"
 #include "console/code_page_437.h"
 #include "console/utf8.h"
 

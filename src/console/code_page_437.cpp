@@ -72,4 +72,16 @@ std::string cp437ToUtf8(std::string_view cp437Bytes) {
     return out;
 }
 
+std::string displayName(std::string_view fileSystemName) {
+    std::string shown;
+    for (std::size_t at = 0; at < fileSystemName.size();) {
+        // A byte that does not start a valid character is shown as one unknown character.
+        const std::optional<char32_t> c = decodeUtf8Character(fileSystemName, at);
+        if (!c) ++at;
+        const auto byte = c && *c >= 0x20 ? unicodeToCp437(*c) : std::nullopt;
+        shown += byte ? static_cast<char>(*byte) : '?';
+    }
+    return shown;
+}
+
 }  // namespace corvalin

@@ -8,11 +8,11 @@ using std::chrono::milliseconds;
 
 namespace {
 
-milliseconds durationOf(PauseLength length) {
+milliseconds durationOf(Pause length) {
     switch (length) {
-    case PauseLength::Count18999: return milliseconds(2000);
-    case PauseLength::Count14999: return milliseconds(1500);
-    case PauseLength::Count199: return milliseconds(3);
+    case Pause::ReadMessage: return milliseconds(2000);
+    case Pause::ReadShortMessage: return milliseconds(1500);
+    case Pause::BetweenDraws: return milliseconds(3);
     }
     return milliseconds(0);
 }
@@ -80,7 +80,7 @@ void TextConsole::discardTypeAhead() {
     }
 }
 
-void TextConsole::pause(PauseLength length) {
+void TextConsole::pause(Pause length) {
     terminal_.show(screen_);
     const auto deadline = std::chrono::steady_clock::now() + durationOf(length);
     for (;;) {

@@ -6,17 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "console/colour.h"
 #include "console/key.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
 namespace corvalin {
 
-// Pauses, named by the empty counts they stand for.
-enum class PauseLength {
-    Count18999,  // a message stays readable: about 2 s
-    Count14999,  // about 1.5 s
-    Count199,    // between random draws: a few milliseconds
+// Pauses, by what they are for.
+enum class Pause {
+    ReadMessage,       // a message stays on the screen long enough to read: about 2 s
+    ReadShortMessage,  // a one-line notice before the menu comes back: about 1.5 s
+    BetweenDraws,      // between the random draws of the next card: a few milliseconds
 };
 
 // The program's only way to the screen, keyboard and speaker. Output goes to the screen
@@ -31,8 +32,10 @@ public:
 
     void initScreen();
     void clearScreen() { screen_.clear(); }
-    void setColour(int foreground, int background) { screen_.setColours(foreground, background); }
-    void setColour(int foreground) { screen_.setForeground(foreground); }
+    void setColour(Colour foreground, Colour background) {
+        screen_.setColours(colourNumber(foreground), colourNumber(background));
+    }
+    void setColour(Colour foreground) { screen_.setForeground(colourNumber(foreground)); }
     void moveCursor(int row, int column) { screen_.moveCursor(row, column); }
     void moveCursorToColumn(int column) { screen_.moveCursor(screen_.cursorRow(), column); }
     void setCursorVisible(bool visible) { screen_.setCursorVisible(visible); }
@@ -56,7 +59,7 @@ public:
     void discardTypeAhead();
     // Writes the prompt, reads an echoed line until Enter, ends the row.
     std::string readLine(std::string_view prompt);
-    void pause(PauseLength length);
+    void pause(Pause length);
     // Shows the screen and takes in what was typed, without waiting: long work that reads no
     // key still shows its progress and lets the exit key through.
     void poll();

@@ -4,7 +4,7 @@
 
 #include "drill/question_cycle.h"
 #include "drill/retest.h"
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
@@ -17,11 +17,9 @@ DrillDirection readDirection(TextConsole& console) {
     }
 }
 
-std::int16_t cardsLeftToAsk(const Program& program, DrillDirection direction) {
-    const DrillState& drill = program.drill;
+std::int16_t cardsLeftToAsk(const DrillState& drill, MenuMode mode, DrillDirection direction) {
     const bool toVerse = direction == DrillDirection::ReferenceToVerse;
-    if (program.menuMode == MenuMode::Retest)
-        return toVerse ? drill.missedRefToVerseLeft : drill.missedVerseToRefLeft;
+    if (mode == MenuMode::Retest) return toVerse ? drill.missedRefToVerseLeft : drill.missedVerseToRefLeft;
     return toVerse ? drill.refToVerseLeft : drill.verseToRefLeft;
 }
 
@@ -30,12 +28,12 @@ std::int16_t cardsLeftToAsk(const Program& program, DrillDirection direction) {
 ShellEntry startDrill(Program& program) {
     program.drill.verseToRefLeft = program.store.cardCount;
     program.drill.refToVerseLeft = program.store.cardCount;
-    return chooseDirection(program);
+    return chooseDirection(program, MenuMode::Drill);
 }
 
-ShellEntry chooseDirection(Program& program) {
+ShellEntry chooseDirection(Program& program, MenuMode mode) {
     TextConsole& console = program.console;
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
     console.moveCursor(10, 29);
     console.write(" 1 -");
@@ -49,12 +47,12 @@ ShellEntry chooseDirection(Program& program) {
     console.discardTypeAhead();
     const DrillDirection direction = readDirection(console);
 
-    const bool retest = program.menuMode == MenuMode::Retest;
-    if (cardsLeftToAsk(program, direction) == 0) {
+    const bool retest = mode == MenuMode::Retest;
+    if (cardsLeftToAsk(program.drill, mode, direction) == 0) {
         console.moveCursor(24, retest ? 21 : 19);
         console.writeLine(retest ? "You have no selections to be retested on"
                                  : "You have no selections available");
-        console.pause(PauseLength::Count14999);
+        console.pause(Pause::ReadShortMessage);
         return ShellEntry::ShowMainMenu;
     }
     program.drill.direction = direction;

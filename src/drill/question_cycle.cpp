@@ -3,7 +3,7 @@
 #include "drill/question_screens.h"
 #include "drill/random_draw.h"
 #include "drill/score.h"
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
@@ -14,46 +14,38 @@ CardStatus* statusTable(Program& program) {
                                                                        : store.verseToRefStatus.data();
 }
 
-std::int16_t& cardsLeft(Program& program) {
-    DrillState& drill = program.drill;
+std::int16_t& cardsLeft(DrillState& drill) {
     return drill.direction == DrillDirection::ReferenceToVerse ? drill.refToVerseLeft : drill.verseToRefLeft;
 }
 
-void pickNextCard(Program& program) {
+std::int16_t pickNextCard(Program& program) {
     const CardStatus* status = statusTable(program);
-    program.drill.currentCard = drawOpenNumber(
-        program, program.store.cardCount, [&](std::int16_t n) { return status[n] == CardStatus::NotAsked; });
+    return drawOpenNumber(program, program.store.cardCount,
+                          [&](std::int16_t n) { return status[n] == CardStatus::NotAsked; });
+}
+
+// A grade of 1 or 2 counts towards the score and settles the card's status.
+void gradeCard(Program& program, std::int16_t card, Grade grade) {
+    DrillState& drill = program.drill;
+    ++drill.askedCount;
+    if (grade == Grade::Known) ++drill.correctCount;
+    writeAnyKeyPrompt(program.console);
+    showScoreLine(program.console, drill.correctCount, drill.askedCount);
+    statusTable(program)[card] = grade == Grade::Known ? CardStatus::Known : CardStatus::Missed;
+    --cardsLeft(drill);
+    showVersesLeft(program.console, cardsLeft(drill));
 }
 
 }  // namespace
 
-void gradeCard(Program& program, char grade) {
-    DrillState& drill = program.drill;
-    ++drill.askedCount;
-    if (grade == '1') ++drill.correctCount;
-    writeAnyKeyPrompt(program.console);
-    showScoreLine(program);
-    statusTable(program)[drill.currentCard] = grade == '1' ? CardStatus::Known : CardStatus::Missed;
-    --cardsLeft(program);
-    showVersesLeft(program, cardsLeft(program));
-}
-
 ShellEntry runDrill(Program& program) {
-    while (cardsLeft(program) > 0) {
-        pickNextCard(program);
-        const std::int16_t n = program.drill.currentCard;
+    const QuestionView view{program.packName, program.drill.direction};
+    while (cardsLeft(program.drill) > 0) {
+        const std::int16_t n = pickNextCard(program);
         const CardTexts card{program.store.references[n], program.store.verseLines[n]};
-        char grade;
-        do {
-            showQuestion(program, card);
-            revealAnswer(program, card);
-            program.console.discardTypeAhead();
-            showVersesLeft(program, cardsLeft(program));
-            grade = readGrade(program);
-        } while (grade == '3');
-        gradeCard(program, grade);
+        gradeCard(program, n, askUntilGraded(program.console, view, card, cardsLeft(program.drill)));
     }
-    return showQuizComplete(program);
+    return showQuizComplete(program.console);
 }
 
 }  // namespace corvalin

@@ -1,6 +1,6 @@
 #include "drill/question_screens.h"
 
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
@@ -22,14 +22,13 @@ void writeVerseLines(TextConsole& console, const CardTexts& card) {
 
 }  // namespace
 
-void showQuestion(Program& program, const CardTexts& card) {
-    TextConsole& console = program.console;
-    console.setColour(14, 0);
+void showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
+    console.setColour(Colour::Yellow, Colour::Black);
     for (int row = 4; row <= 24; ++row) {
         console.moveCursor(row, 1);
         console.writeSpaces(80);
     }
-    if (program.drill.direction == DrillDirection::ReferenceToVerse) {
+    if (view.direction == DrillDirection::ReferenceToVerse) {
         writeReference(console, card);
     } else {
         writeVerseLines(console, card);
@@ -40,13 +39,12 @@ void showQuestion(Program& program, const CardTexts& card) {
     console.moveCursor(2, 1);
     console.writeSpaces(80);
     console.moveCursor(2, 38);
-    console.writeLine(program.packName.substr(0, shownPackNameLength));
-    waitAnyKey(program);
+    console.writeLine(view.packName.substr(0, shownPackNameLength));
+    waitAnyKey(console);
 }
 
-void revealAnswer(Program& program, const CardTexts& card) {
-    TextConsole& console = program.console;
-    console.setColour(14, 0);
+void revealAnswer(TextConsole& console, const QuestionView& view, const CardTexts& card) {
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 16, 65, 19, 23);
     console.moveCursor(20, 17);
     console.writeLine(" 1 - You knew the verse......(go to next verse) ");
@@ -54,31 +52,42 @@ void revealAnswer(Program& program, const CardTexts& card) {
     console.writeLine(" 2 - Needs more study........(go to next verse) ");
     console.moveCursor(22, 17);
     console.writeLine(" 3 - INSTANT review of verse....(repeats verse) ");
-    if (program.drill.direction == DrillDirection::VerseToReference) {
+    if (view.direction == DrillDirection::VerseToReference) {
         writeReference(console, card);
     } else {
         writeVerseLines(console, card);
     }
 }
 
-char readGrade(Program& program) {
-    TextConsole& console = program.console;
+Grade readGrade(TextConsole& console) {
     console.moveCursor(23, 31);
     console.write(" Select 1, 2, or 3 ");
     for (;;) {
-        const Key key = console.awaitKey();
-        if (key.code() >= '1' && key.code() <= '3') return static_cast<char>(key.code());
+        const int value = console.awaitKey().digitValue();
+        if (value >= static_cast<int>(Grade::Known) && value <= static_cast<int>(Grade::InstantReview)) {
+            return static_cast<Grade>(value);
+        }
     }
 }
 
-void showVersesLeft(Program& program, std::int16_t left) {
-    TextConsole& console = program.console;
+void showVersesLeft(TextConsole& console, std::int16_t left) {
     console.moveCursor(3, 61);
     if (left == 1) {
         console.writeLine(" VERSES LEFT = 1 ");
     } else {
         console.write("VERSES LEFT = ");
         console.writeNumber(left);
+    }
+}
+
+Grade askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card, std::int16_t left) {
+    for (;;) {
+        showQuestion(console, view, card);
+        revealAnswer(console, view, card);
+        console.discardTypeAhead();
+        showVersesLeft(console, left);
+        const Grade grade = readGrade(console);
+        if (grade != Grade::InstantReview) return grade;
     }
 }
 

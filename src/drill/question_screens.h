@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
+#include "console/text_console.h"
+#include "drill/grade.h"
 #include "packs/scripture_card.h"
-#include "shell/program.h"
+#include "ui/program.h"
 
 namespace corvalin {
 
@@ -16,13 +19,23 @@ struct CardTexts {
     const std::array<std::string, ScriptureCard::lineCount>& lineFields;
 };
 
+// What the question screens show around the card.
+struct QuestionView {
+    const std::string& packName;  // on row 2
+    DrillDirection direction;
+};
+
 // The question in the drill's direction, the prompt, and the wait for any key.
-void showQuestion(Program& program, const CardTexts& card);
+void showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
 // The grading frame and menu, and the answer.
-void revealAnswer(Program& program, const CardTexts& card);
-// Waits for "1", "2" or "3" and returns it; every other key is ignored.
-char readGrade(Program& program);
+void revealAnswer(TextConsole& console, const QuestionView& view, const CardTexts& card);
+// Waits for "1", "2" or "3"; every other key is ignored.
+Grade readGrade(TextConsole& console);
 // The VERSES LEFT counter on row 3.
-void showVersesLeft(Program& program, std::int16_t left);
+void showVersesLeft(TextConsole& console, std::int16_t left);
+
+// Asks a card until it is graded Known or NeedsStudy: the question, the answer with `left` as
+// the counter, the grade, and all again for each InstantReview.
+Grade askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card, std::int16_t left);
 
 }  // namespace corvalin

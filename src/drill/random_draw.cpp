@@ -12,7 +12,7 @@ std::int16_t drawOpenNumber(Program& program, std::int16_t count,
     }
     const double r = program.drawRandom();
     const auto picked = candidates[static_cast<std::size_t>(r * static_cast<double>(candidates.size()))];
-    program.console.pause(PauseLength::Count199);
+    program.console.pause(Pause::BetweenDraws);
     program.console.readKey();
     return picked;
 }

@@ -3,7 +3,7 @@
 #include "drill/direction_menu.h"
 #include "drill/question_screens.h"
 #include "drill/random_draw.h"
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
@@ -30,19 +30,17 @@ RetestList chosenList(Program& program) {
     return {store.missedVerseToRef, drill.missedVerseToRefLeft, store.verseToRefStatus.data(), false};
 }
 
-void pickRetestEntry(Program& program, const RetestList& list) {
+std::int16_t pickRetestEntry(Program& program, const RetestList& list) {
     const auto count = static_cast<std::int16_t>(list.entries.size());
-    program.drill.currentEntry = drawOpenNumber(
-        program, count, [&](std::int16_t k) { return !list.keyText(list.entries[k - 1]).empty(); });
+    return drawOpenNumber(program, count, [&](std::int16_t k) { return !list.keyText(list.entries[k - 1]).empty(); });
 }
 
-void gradeRetestEntry(Program& program, const RetestList& list, char grade) {
+void gradeRetestEntry(Program& program, const RetestList& list, RetestEntry& entry, Grade grade) {
     writeAnyKeyPrompt(program.console);
-    RetestEntry& entry = list.entries[program.drill.currentEntry - 1];
     const std::string& key = list.keyText(entry);
     for (int card = 1; card <= program.store.cardCount; ++card) {
         if (list.cardField(program.store, card) != key) continue;
-        if (grade == '1') {
+        if (grade == Grade::Known) {
             list.status[card] = CardStatus::KnownOnRetest;
         } else {
             list.status[card] = CardStatus::MissedOnRetest;
@@ -51,13 +49,13 @@ void gradeRetestEntry(Program& program, const RetestList& list, char grade) {
     }
     list.keyText(entry).clear();
     --list.left;
-    showVersesLeft(program, list.left);
+    showVersesLeft(program.console, list.left);
 }
 
-ShellEntry showRetestComplete(Program& program) {
-    program.console.moveCursor(17, 3);
-    program.console.write("You have been retested with all missed verses/refs. Press any key for menu ");
-    program.console.awaitKey();
+ShellEntry showRetestComplete(TextConsole& console) {
+    console.moveCursor(17, 3);
+    console.write("You have been retested with all missed verses/refs. Press any key for menu ");
+    console.awaitKey();
     return ShellEntry::ShowMainMenu;
 }
 
@@ -82,32 +80,24 @@ void buildRetestLists(Program& program) {
 ShellEntry startRetest(Program& program) {
     buildRetestLists(program);
     if (program.store.missedRefToVerse.empty() && program.store.missedVerseToRef.empty()) {
-        program.console.setColour(14, 0);
+        program.console.setColour(Colour::Yellow, Colour::Black);
         program.console.moveCursor(23, 20);
         program.console.write(" There are no verses/refs to be retested on ");
-        program.console.pause(PauseLength::Count18999);
+        program.console.pause(Pause::ReadMessage);
         return ShellEntry::ReadMainSelection;
     }
-    return chooseDirection(program);
+    return chooseDirection(program, MenuMode::Retest);
 }
 
 ShellEntry runRetest(Program& program) {
     const RetestList list = chosenList(program);
+    const QuestionView view{program.packName, program.drill.direction};
     while (list.left > 0) {
-        pickRetestEntry(program, list);
-        const RetestEntry& entry = list.entries[program.drill.currentEntry - 1];
+        RetestEntry& entry = list.entries[pickRetestEntry(program, list) - 1];
         const CardTexts card{entry.reference, entry.lines};
-        char grade;
-        do {
-            showQuestion(program, card);
-            revealAnswer(program, card);
-            program.console.discardTypeAhead();
-            showVersesLeft(program, list.left);
-            grade = readGrade(program);
-        } while (grade == '3');
-        gradeRetestEntry(program, list, grade);
+        gradeRetestEntry(program, list, entry, askUntilGraded(program.console, view, card, list.left));
     }
-    return showRetestComplete(program);
+    return showRetestComplete(program.console);
 }
 
 }  // namespace corvalin

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/program.h"
+#include "console/text_console.h"
+#include "ui/program.h"
 
 namespace corvalin {
 

@@ -10,11 +10,9 @@ std::int16_t scorePercentOf(std::int16_t correct, std::int16_t asked) {
     return static_cast<std::int16_t>(quotient);
 }
 
-void showScoreLine(Program& program) {
-    DrillState& drill = program.drill;
-    drill.scorePercent = scorePercentOf(drill.correctCount, drill.askedCount);
-    TextConsole& console = program.console;
-    console.setColour(14, 0);
+void showScoreLine(TextConsole& console, std::int16_t correct, std::int16_t asked) {
+    const std::int16_t percent = scorePercentOf(correct, asked);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(3, 1);
     console.writeLine(" # ASKED =");
     console.moveCursor(3, 18);
@@ -22,21 +20,20 @@ void showScoreLine(Program& program) {
     console.moveCursor(3, 35);
     console.writeLine(" CURRENT SCORE =   ");
     console.moveCursor(3, 11);
-    console.writeNumberLine(drill.askedCount);
+    console.writeNumberLine(asked);
     console.moveCursor(3, 30);
-    console.writeNumberLine(drill.correctCount);
+    console.writeNumberLine(correct);
     console.moveCursor(3, 52);
-    if (drill.scorePercent == 100) {
+    if (percent == 100) {
         console.writeLine("100%");
     } else {
-        console.writeNumber(drill.scorePercent);
+        console.writeNumber(percent);
         console.writeLine("% ");
     }
 }
 
-ShellEntry showQuizComplete(Program& program) {
-    TextConsole& console = program.console;
-    console.setColour(14, 0);
+ShellEntry showQuizComplete(TextConsole& console) {
+    console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(17, 18);
     console.write("  You have been quizzed with all verses/refs  ");
     console.moveCursor(23, 20);

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 
-#include "shell/program.h"
+#include "console/text_console.h"
+#include "ui/program.h"
 
 namespace corvalin {
 
 // correct × 100 ÷ asked to the nearest whole number, an exact half to the even neighbour.
 std::int16_t scorePercentOf(std::int16_t correct, std::int16_t asked);
 
-// Computes the score and writes the score line on row 3.
-void showScoreLine(Program& program);
+// Writes the score line on row 3: the cards asked, those known, and the score.
+void showScoreLine(TextConsole& console, std::int16_t correct, std::int16_t asked);
 // The end of a drill: waits for any key, then the main menu.
-ShellEntry showQuizComplete(Program& program);
+ShellEntry showQuizComplete(TextConsole& console);
 
 }  // namespace corvalin

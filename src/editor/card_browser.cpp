@@ -3,7 +3,8 @@
 #include <array>
 
 #include "editor/editor_file.h"
-#include "shell/frames.h"
+#include "ui/error_recovery.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
@@ -23,7 +24,7 @@ constexpr std::array<Command, 4> kCommands = {{
 
 void showCard(TextConsole& console, const EditorFile& pack, std::int16_t number, const CardFields& fields) {
     console.clearScreen();
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 1, 80, 3, 13);
     console.moveCursor(3, 30);
     console.write(" " + pack.name + " - VERSE");
@@ -36,7 +37,7 @@ void showCard(TextConsole& console, const EditorFile& pack, std::int16_t number,
         console.write(std::to_string(n) + " : ");
         console.writeLine(fields[n - 1]);
     }
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 7, 73, 16, 19);
     console.moveCursor(16, 33);
     console.write(" EDIT COMMANDS ");
@@ -51,9 +52,9 @@ void showCard(TextConsole& console, const EditorFile& pack, std::int16_t number,
 
 // Under the command panel: why the card on the screen is not the one in the pack.
 void showNotWritten(TextConsole& console, const Failure& failure) {
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(21, 1);
-    console.writeLine(("Not saved: " + failure.detail().cause + ".").substr(0, Screen::columns - 1));
+    console.writeLine(("Not saved: " + failure.cause() + ".").substr(0, Screen::columns - 1));
     console.write("PgUp or PgDn shows the pack as it is now.");
 }
 
@@ -70,7 +71,7 @@ void browseCards(TextConsole& console) {
     };
     readCard();
     for (;;) {
-        console.setColour(14, 0);
+        console.setColour(Colour::Yellow, Colour::Black);
         const Key key = console.awaitKey();
         if (key == keys::escape) return;
         if (key == Key::character('e') || key == Key::character('E')) {
@@ -83,14 +84,14 @@ void browseCards(TextConsole& console) {
                 record = edited;
                 showCard(console, pack, number, fields);
             } catch (const Failure& failure) {
-                if (!isWriteFailure(failure)) throw;
-                if (failure.kind() != FailureKind::PackChanged && failure.kind() != FailureKind::PackBusy) {
-                    showNotSaved(console, pack, failure);
-                    return;
+                switch (continuationAfterFailedSave(failure.kind())) {
+                case SaveContinuation::KeepCardOnScreen:
+                    showCard(console, pack, number, fields);
+                    showNotWritten(console, failure);
+                    break;
+                case SaveContinuation::BackToEditMenu: showNotSaved(console, pack, failure); return;
+                case SaveContinuation::FatalReport: throw;
                 }
-                // The card stays on the screen as it was typed, unsaved.
-                showCard(console, pack, number, fields);
-                showNotWritten(console, failure);
             }
         } else if (key == keys::pageDown) {
             if (number >= pack.cardCount) {

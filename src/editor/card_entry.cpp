@@ -2,15 +2,15 @@
 
 #include "editor/editor_file.h"
 #include "editor/field_input.h"
-#include "shell/frames.h"
+#include "ui/error_recovery.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
 
 // The loader takes a pack of more cards as damaged, so entry never writes another one.
-void showPackFull(Program& program, const std::string& name) {
-    TextConsole& console = program.console;
-    console.setColour(14, 0);
+void showPackFull(TextConsole& console, const std::string& name) {
+    console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
     drawFramedBox(console, 7, 73, 9, 15);
     console.moveCursor(11, 10);
@@ -20,7 +20,7 @@ void showPackFull(Program& program, const std::string& name) {
     console.write("as many as a memory pack can hold.");
     console.moveCursor(13, 10);
     console.write("No more cards can be added to it.");
-    waitAnyKey(program);
+    waitAnyKey(console);
 }
 
 void writeCardHeader(TextConsole& console, const EditorFile& pack, std::int16_t number) {
@@ -68,8 +68,7 @@ void confirmCard(TextConsole& console, CardFields& fields) {
 
 }  // namespace
 
-void enterCards(Program& program) {
-    TextConsole& console = program.console;
+void enterCards(TextConsole& console) {
     EditorFile pack =
         choosePackToEdit(console, "Name of Corvalindeth Packet to Edit: ", PakFile::IfMissing::Create);
 
@@ -83,7 +82,8 @@ void enterCards(Program& program) {
         try {
             written = static_cast<std::int16_t>(pack.file.appendCard(cardRecordFromFields(fields)));
         } catch (const Failure& failure) {
-            if (!isWriteFailure(failure)) throw;
+            // Nothing was written: every way on starts from the edit menu.
+            if (continuationAfterFailedSave(failure.kind()) == SaveContinuation::FatalReport) throw;
             showNotSaved(console, pack, failure);
             return;
         }
@@ -100,7 +100,7 @@ void enterCards(Program& program) {
         }
         ++number;
     }
-    showPackFull(program, pack.name);
+    showPackFull(console, pack.name);
 }
 
 }  // namespace corvalin

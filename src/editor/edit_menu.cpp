@@ -5,9 +5,9 @@
 #include "editor/card_browser.h"
 #include "editor/card_entry.h"
 #include "editor/pack_catalogue.h"
-#include "shell/error_recovery.h"
-#include "shell/frames.h"
-#include "shell/menu_screen.h"
+#include "ui/error_recovery.h"
+#include "ui/frames.h"
+#include "ui/menu_screen.h"
 
 namespace corvalin {
 namespace {
@@ -25,9 +25,9 @@ constexpr int returnToMainProgram = 4;
 
 void showEditMenu(TextConsole& console) {
     drawMenu(console, "    E D I T   M E N U    ", 9, 23, kChoices);
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 4, 76, 3, 17);
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
 }
 
 int readEditChoice(TextConsole& console) {
@@ -39,15 +39,15 @@ int readEditChoice(TextConsole& console) {
 
 // Runs choice 1, 2 or 3. A pack name that cannot be a file ends it here, and the menu is
 // drawn again.
-void runFeature(Program& program, int choice) {
+void runFeature(TextConsole& console, int choice) {
     try {
         switch (choice) {
-        case 1: showPackCatalogue(program.console); break;
-        case 2: enterCards(program); break;
-        case 3: browseCards(program.console); break;
+        case 1: showPackCatalogue(console); break;
+        case 2: enterCards(console); break;
+        case 3: browseCards(console); break;
         }
     } catch (const Failure& failure) {
-        if (continuationFor(failure) != Continuation::EditMenu) throw;
+        if (continuationAtPackPrompt(failure.kind()) != PromptContinuation::BackToMenu) throw;
     }
 }
 
@@ -66,7 +66,7 @@ ShellEntry enterPackEditor(Program& program) {
             program.console.awaitKey();  // any key, not taken as a choice
             continue;
         }
-        runFeature(program, choice);
+        runFeature(program.console, choice);
     }
 }
 

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "console/code_page_437.h"
-#include "console/list_files.h"
 #include "editor/field_input.h"
+#include "ui/choose_pack.h"
+#include "ui/error_recovery.h"
+#include "ui/pack_listing.h"
 
 namespace corvalin {
 namespace {
@@ -19,7 +21,7 @@ EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFi
     std::string notice;
     for (;;) {
         console.clearScreen();
-        console.setColour(14, 0);
+        console.setColour(Colour::Yellow, Colour::Black);
         listFiles(console, packFilePattern);
         // The row between the listing and the prompt says why the last name was refused.
         console.writeLine(notice.substr(0, Screen::columns - 1));
@@ -27,19 +29,17 @@ EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFi
         std::string name = inputField(console, packNameLength);
         PakFile file;
         try {
-            file = PakFile::openForWriting(cp437ToUtf8(name), ifMissing, FailingOperation::OpenPackForEditing);
+            file = PakFile::openForWriting(cp437ToUtf8(name), ifMissing);
         } catch (const Failure& failure) {
-            if (failure.kind() == FailureKind::FileNotFound) {
-                notice.clear();
+            const PromptContinuation next = continuationAtPackPrompt(failure.kind());
+            if (next == PromptContinuation::AskAgain || next == PromptContinuation::AskAgainSayingWhy) {
+                notice = next == PromptContinuation::AskAgain ? "" : cannotOpenNotice(name, failure);
                 continue;
             }
-            const std::optional<std::string> refused = promptNoticeFor(failure, name);
-            if (!refused) throw;
-            notice = *refused;
-            continue;
+            throw;  // the edit menu takes back a name that is none
         }
         if (ifMissing == PakFile::IfMissing::Fail && file.byteLength() == 0) {
-            notice = name + " holds no cards.";
+            notice = holdsNoCardsNotice(name);
             continue;
         }
         // Card numbers are 16-bit and card entry starts one past the count; a file that long is
@@ -74,25 +74,15 @@ void correctCardField(TextConsole& console, CardFields& fields) {
 }
 
 void showNotSaved(TextConsole& console, const EditorFile& pack, const Failure& failure) {
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.writeLine();
     console.writeLine(("The card was not saved in " + pack.name + ":").substr(0, Screen::columns - 1));
-    console.writeLine(("  " + failure.detail().cause + ".").substr(0, Screen::columns - 1));
+    console.writeLine(("  " + failure.cause() + ".").substr(0, Screen::columns - 1));
     console.write("Press any key to go back to the edit menu");
     console.discardTypeAhead();
     console.awaitKey();
 }
 
-bool isWriteFailure(const Failure& failure) {
-    switch (failure.kind()) {
-    case FailureKind::DiskFull:
-    case FailureKind::DeviceIoError:
-    case FailureKind::PermissionDenied:
-    case FailureKind::PackFull:
-    case FailureKind::PackChanged:
-    case FailureKind::PackBusy: return true;
-    default: return false;
-    }
-}
+
 
 }  // namespace corvalin

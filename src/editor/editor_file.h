@@ -33,9 +33,6 @@ std::string enterCardField(TextConsole& console, int n);
 // Asks for a line number from 1 to 7 (others beep and ask again) and retypes that field.
 void correctCardField(TextConsole& console, CardFields& fields);
 
-// A failure to write a card that leaves the pack as it was and the program able to go on: a
-// full disk, an I/O error, another program's change.
-bool isWriteFailure(const Failure& failure);
 // Says below the screen's last line that the card was not saved and why, and waits for a key.
 void showNotSaved(TextConsole& console, const EditorFile& pack, const Failure& failure);
 

@@ -1,12 +1,12 @@
 #include "editor/pack_catalogue.h"
 
-#include "console/list_files.h"
+#include "ui/pack_listing.h"
 #include "packs/scripture_card.h"
 
 namespace corvalin {
 
 void showPackCatalogue(TextConsole& console) {
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
     listFiles(console, packFilePattern);
     console.writeLine();

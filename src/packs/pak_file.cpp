@@ -28,11 +28,6 @@ std::string cardStep(std::string_view verb, std::int64_t n) {
     return std::string(verb) + " card " + std::to_string(n) + " of pack";
 }
 
-[[noreturn]] void throwFailure(FailureKind kind, FailingOperation operation, std::string step,
-                               const std::string& name, std::string cause, int error = 0) {
-    throw Failure(kind, operation, FailureDetail{std::move(step), name, std::move(cause), error});
-}
-
 bool mayOnlyBeRead(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
@@ -60,72 +55,71 @@ const char* fileTypeName(mode_t mode) {
 
 // Why a name could not be opened, as the kind that decides where the program goes on and a
 // cause a person can act on.
-[[noreturn]] void throwOpenFailure(int error, const std::string& name, FailingOperation operation,
-                                   bool forWriting) {
+[[noreturn]] void throwOpenFailure(int error, const std::string& name, bool forWriting) {
     constexpr const char* step = "opening pack";
     struct stat link {};
     switch (error) {
     case ENOENT:
         if (::lstat(name.c_str(), &link) == 0) {
-            throwFailure(FailureKind::PathNotFound, operation, step, name,
+            throw Failure(FailureKind::PathNotFound, step, name,
                          "it is a link to a file that is not there", error);
         }
         if (!posix::nameExists(posix::folderOf(name))) {
-            throwFailure(FailureKind::PathNotFound, operation, step, name,
+            throw Failure(FailureKind::PathNotFound, step, name,
                          "there is no folder " + posix::folderOf(name), error);
         }
-        throwFailure(FailureKind::FileNotFound, operation, step, name, "there is no such pack", error);
+        throw Failure(FailureKind::FileNotFound, step, name, "there is no such pack", error);
     case ENOTDIR:
-        throwFailure(FailureKind::PathNotFound, operation, step, name, "a part of the path is not a folder",
+        throw Failure(FailureKind::PathNotFound, step, name, "a part of the path is not a folder",
                      error);
-    case EISDIR: throwFailure(FailureKind::NotAPack, operation, step, name, "it is a folder, not a pack file", error);
+    case EISDIR: throw Failure(FailureKind::NotAPack, step, name, "it is a folder, not a pack file", error);
     case ENXIO:  // a socket, or a device without a driver
-    case ENODEV: throwFailure(FailureKind::NotAPack, operation, step, name, "it is not a pack file", error);
+    case ENODEV: throw Failure(FailureKind::NotAPack, step, name, "it is not a pack file", error);
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP: throwFailure(FailureKind::BadFileName, operation, step, name, errorText(error), error);
+    case ELOOP: throw Failure(FailureKind::BadFileName, step, name, errorText(error), error);
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-        throwFailure(FailureKind::PermissionDenied, operation, step, name,
+        throw Failure(FailureKind::PermissionDenied, step, name,
                      forWriting && posix::nameExists(name) ? "it may only be read, not changed"
                                                            : "permission denied",
                      error);
     case ENOSPC:
-    case EDQUOT: throwFailure(FailureKind::DiskFull, operation, step, name, errorText(error), error);
-    default: throwFailure(FailureKind::DeviceIoError, operation, step, name, errorText(error), error);
+    case EDQUOT: throw Failure(FailureKind::DiskFull, step, name, errorText(error), error);
+    default: throw Failure(FailureKind::DeviceIoError, step, name, errorText(error), error);
     }
 }
 
 // Checks that the open file is a pack file and lets it block again, as a regular file does.
-void checkIsPack(const posix::FileDescriptor& file, const std::string& name, FailingOperation operation) {
+void checkIsPack(const posix::FileDescriptor& file, const std::string& name) {
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) {
         const int error = errno;
-        throwFailure(FailureKind::DeviceIoError, operation, "opening pack", name, errorText(error), error);
+        throw Failure(FailureKind::DeviceIoError, "opening pack", name, errorText(error), error);
     }
     if (!S_ISREG(status.st_mode)) {
-        throwFailure(FailureKind::NotAPack, operation, "opening pack", name,
+        throw Failure(FailureKind::NotAPack, "opening pack", name,
                      std::string("it is ") + fileTypeName(status.st_mode) + ", not a pack file");
     }
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const int error = errno;
-        throwFailure(FailureKind::DeviceIoError, operation, "opening pack", name, errorText(error), error);
+        throw Failure(FailureKind::DeviceIoError, "opening pack", name, errorText(error), error);
     }
 }
 
-void checkName(const std::string& name, FailingOperation operation) {
+void checkName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) {
-        throwFailure(FailureKind::BadFileName, operation, "opening pack", name, "not a usable file name");
+        throw Failure(FailureKind::BadFileName, "opening pack", name, "not a usable file name");
     }
 }
 
 std::string readAllOf(int descriptor, std::int64_t length, const std::string& name) {
     std::string contents;
     if (const std::error_code error = posix::readAt(descriptor, contents, 0, static_cast<std::size_t>(length))) {
-        throwFailure(FailureKind::DeviceIoError, FailingOperation::Other, "reading pack", name, error.message(),
+        throw Failure(FailureKind::DeviceIoError, "reading pack", name, error.message(),
                      error.value());
     }
     return contents;
@@ -136,17 +130,17 @@ std::string readAllOf(int descriptor, std::int64_t length, const std::string& na
 PakFile::PakFile(posix::FileDescriptor file, std::string name, bool writable, bool created)
     : file_(std::move(file)), name_(std::move(name)), writable_(writable), created_(created) {}
 
-PakFile PakFile::openForReading(const std::string& name, FailingOperation operation) {
-    checkName(name, operation);
+PakFile PakFile::openForReading(const std::string& name) {
+    checkName(name);
     std::error_code error;
     posix::FileDescriptor file = posix::openFile(name, O_RDONLY | probeFlags, 0, error);
-    if (error) throwOpenFailure(error.value(), name, operation, false);
-    checkIsPack(file, name, operation);
+    if (error) throwOpenFailure(error.value(), name, false);
+    checkIsPack(file, name);
     return PakFile(std::move(file), name, false, false);
 }
 
-PakFile PakFile::openForWriting(const std::string& name, IfMissing ifMissing, FailingOperation operation) {
-    checkName(name, operation);
+PakFile PakFile::openForWriting(const std::string& name, IfMissing ifMissing) {
+    checkName(name);
     std::error_code error;
     bool created = false;
     posix::FileDescriptor file = posix::openFile(name, O_RDWR | probeFlags, 0, error);
@@ -158,8 +152,8 @@ PakFile PakFile::openForWriting(const std::string& name, IfMissing ifMissing, Fa
         created = !error;
         if (error == std::errc::file_exists) file = posix::openFile(name, O_RDWR | probeFlags, 0, error);
     }
-    if (error) throwOpenFailure(error.value(), name, operation, true);
-    checkIsPack(file, name, operation);
+    if (error) throwOpenFailure(error.value(), name, true);
+    checkIsPack(file, name);
     return PakFile(std::move(file), name, true, created);
 }
 
@@ -169,7 +163,7 @@ int PakFile::descriptor() const {
 }
 
 void PakFile::fail(FailureKind kind, std::string_view step, std::string cause, int error) const {
-    throwFailure(kind, FailingOperation::Other, std::string(step), name_, std::move(cause), error);
+    throw Failure(kind, std::string(step), name_, std::move(cause), error);
 }
 
 std::int64_t PakFile::byteLength() const {
@@ -332,15 +326,6 @@ bool PakFile::closeAndDeleteIfCreatedEmpty() {
         return false;
     }
     return ::unlink(name_.c_str()) == 0;
-}
-
-std::optional<std::string> promptNoticeFor(const Failure& failure, std::string_view shownName) {
-    switch (failure.kind()) {
-    case FailureKind::PathNotFound:
-    case FailureKind::PermissionDenied:
-    case FailureKind::NotAPack: return "Cannot open " + std::string(shownName) + ": " + failure.detail().cause + ".";
-    default: return std::nullopt;
-    }
 }
 
 }  // namespace corvalin

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
+#include "packs/failure.h"
 #include "packs/posix_file.h"
 
 namespace corvalin {
@@ -27,14 +27,14 @@ public:
     // Opens the file of exactly this name to read its cards; never creates one. Only a regular
     // file is a pack: anything else is refused (NotAPack) without waiting on it. A name that
     // does not exist fails with FileNotFound; a dangling link or a missing folder with
-    // PathNotFound. Failures carry `operation`.
-    static PakFile openForReading(const std::string& name, FailingOperation operation);
+    // PathNotFound.
+    static PakFile openForReading(const std::string& name);
 
     enum class IfMissing { Fail, Create };
     // Opens the pack to change it. A pack that may only be read is refused (PermissionDenied)
     // before anything is typed for it. With IfMissing::Create a name that does not exist is
     // created, and only then: created() tells.
-    static PakFile openForWriting(const std::string& name, IfMissing ifMissing, FailingOperation operation);
+    static PakFile openForWriting(const std::string& name, IfMissing ifMissing);
 
     bool isOpen() const { return static_cast<bool>(file_); }
     const std::string& name() const { return name_; }
@@ -81,9 +81,5 @@ private:
     bool created_ = false;
 };
 
-// The line a pack prompt shows when the name it was given cannot be opened for a reason the
-// user can mend (no such folder, no permission, not a pack file, a pack that may only be
-// read); nothing for every other failure. `shownName` is the name as the user typed it.
-std::optional<std::string> promptNoticeFor(const Failure& failure, std::string_view shownName);
 
 }  // namespace corvalin

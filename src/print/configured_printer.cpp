@@ -2,7 +2,7 @@
 
 #include "print/cups_printer.h"
 #include "print/file_printer.h"
-#include "print/printer.h"
+#include "ui/printer.h"
 
 namespace corvalin {
 

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "console/failure.h"
+#include "packs/failure.h"
 
 namespace corvalin {
 namespace {
@@ -25,8 +25,8 @@ const CupsLibrary& cupsLibrary() {
     static CupsLibrary library;
     static const std::string problem = load(library);
     if (!problem.empty()) {
-        throw Failure(FailureKind::DeviceIoError, FailingOperation::Other,
-                      "printing: the printing system's library cannot be loaded: " + problem);
+        throw Failure(FailureKind::DeviceIoError, "printing: loading the printing system's library", "",
+                      problem);
     }
     return library;
 }

@@ -53,15 +53,8 @@ std::string reason(http_t* http) {
 }
 
 Failure printingFailure(FailureKind kind, std::string_view step, const cups_dest_t* dest, http_t* http) {
-    std::string where = "printing: ";
-    where += step;
-    if (dest != nullptr) {
-        where += " on ";
-        where += dest->name;
-    }
-    where += ": ";
-    where += reason(http);
-    return Failure(kind, FailingOperation::Other, where);
+    const std::string operation = "printing: " + std::string(step) + (dest != nullptr ? " on" : "");
+    return Failure(kind, operation, dest != nullptr ? dest->name : "", reason(http));
 }
 
 }  // namespace

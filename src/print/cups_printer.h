@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
-#include "print/printer.h"
+#include "packs/failure.h"
+#include "ui/printer.h"
 
 namespace corvalin {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "console/code_page_437.h"
-#include "console/failure.h"
+#include "packs/failure.h"
 
 namespace corvalin {
 
@@ -96,8 +96,7 @@ void FilePrinter::fail(std::string_view step) {
     if (error == ETIMEDOUT) kind = FailureKind::DeviceTimeout;
     const std::string cause = error == ETIMEDOUT ? "it took nothing for " + std::to_string(patience_.count() / 1000) + " seconds"
                                                  : std::strerror(error);
-    throw Failure(kind, FailingOperation::Other,
-                  FailureDetail{"printing: " + std::string(step), path_.string(), cause, error});
+    throw Failure(kind, "printing: " + std::string(step), path_.string(), cause, error);
 }
 
 }  // namespace corvalin

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "print/printer.h"
+#include "ui/printer.h"
 
 namespace corvalin {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "packs/choose_pack.h"
-#include "print/printer.h"
+#include "ui/choose_pack.h"
+#include "ui/printer.h"
 
 namespace corvalin {
 namespace {
@@ -18,18 +18,17 @@ bool printerIsReady(Printer& printer) {
 
 void showPrinterMessage(TextConsole& console) {
     console.moveCursor(23, 20);
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.writeLine("    Please Check Your Printer is ONLINE    ");
-    console.pause(PauseLength::Count18999);
-    console.setColour(14, 0);
+    console.pause(Pause::ReadMessage);
+    console.setColour(Colour::Yellow, Colour::Black);
 }
 
-void showPrinting(Program& program) {
-    TextConsole& console = program.console;
+void showPrinting(TextConsole& console, const std::string& packName) {
     console.clearScreen();
     console.moveCursor(13, 27);
-    console.setColour(14, 0);
-    console.writeLine("PRINTING " + program.packName + " - PLEASE STANDBY");
+    console.setColour(Colour::Yellow, Colour::Black);
+    console.writeLine("PRINTING " + packName + " - PLEASE STANDBY");
 }
 
 void printCard(Printer& printer, const VerseStore& store, int n) {
@@ -48,7 +47,7 @@ void printListing(Program& program, Printer& printer) {
         for (int n = 1; n <= program.store.cardCount; ++n) {
             if (n == 1) {
                 printer.writeLine(std::string(20, ' ') + " CORVALINDETH - " + program.packName);
-                showPrinting(program);
+                showPrinting(program.console, program.packName);
                 printer.writeLine("");
                 printer.writeLine("");
             }

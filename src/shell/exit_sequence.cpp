@@ -6,7 +6,7 @@ void runExitSequence(Program& program) {
     discardProgramState(program);
     TextConsole& console = program.console;
     console.initScreen();
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
     console.moveCursor(9, 22);
     console.write("May the Lord of peace Himself give ");
@@ -14,7 +14,7 @@ void runExitSequence(Program& program) {
     console.write("you peace at all times and in every ");
     console.moveCursor(11, 22);
     console.writeLine("way.  The Lord be with You.");
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
 }
 
 }  // namespace corvalin

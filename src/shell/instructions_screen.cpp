@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
@@ -27,10 +27,9 @@ constexpr std::array<const char*, 15> kText = {
 
 }  // namespace
 
-ShellEntry showInstructions(Program& program) {
-    TextConsole& console = program.console;
+ShellEntry showInstructions(TextConsole& console) {
     console.clearScreen();
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     int row = 4;
     for (const char* text : kText) {
         console.moveCursor(row++, 9);
@@ -38,9 +37,9 @@ ShellEntry showInstructions(Program& program) {
     }
     drawFramedBox(console, 8, 73, 3, 19);
     // The prompt is written black on black: the screen waits without showing it.
-    console.setColour(0);
-    waitAnyKey(program);
-    console.setColour(14, 0);
+    console.setColour(Colour::Black);
+    waitAnyKey(console);
+    console.setColour(Colour::Yellow, Colour::Black);
     return ShellEntry::EnterMainMenu;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/program.h"
+#include "ui/program.h"
 
 namespace corvalin {
 
 // How the drill works, in a frame; any key returns to the menu.
-ShellEntry showInstructions(Program& program);
+ShellEntry showInstructions(TextConsole& console);
 
 }  // namespace corvalin

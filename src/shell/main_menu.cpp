@@ -5,29 +5,19 @@
 #include "drill/retest.h"
 #include "editor/edit_menu.h"
 #include "print/print_memory_pack.h"
-#include "shell/frames.h"
 #include "shell/instructions_screen.h"
-#include "shell/menu_screen.h"
 #include "shell/restart_for_drill.h"
+#include "ui/frames.h"
+#include "ui/menu_screen.h"
 
 namespace corvalin {
 namespace {
-
-ShellEntry retest(Program& program) {
-    program.menuMode = MenuMode::Retest;
-    return startRetest(program);
-}
-
-ShellEntry printout(Program& program) {
-    program.menuMode = MenuMode::Print;
-    return printMemoryPack(program);
-}
 
 ShellEntry exitProgram(Program&) { return ShellEntry::RunExitSequence; }
 
 ShellEntry instructions(Program& program) {
     program.console.clearScreen();
-    return showInstructions(program);
+    return showInstructions(program.console);
 }
 
 const std::array<MenuLine, 6> kChoices = {{
@@ -40,7 +30,7 @@ const std::array<MenuLine, 6> kChoices = {{
 }};
 // What each choice runs, in the order of the lines above.
 const std::array<ShellEntry (*)(Program&), 6> kFeatures = {
-    restartForDrill, retest, printout, enterPackEditor, instructions, exitProgram,
+    restartForDrill, startRetest, printMemoryPack, enterPackEditor, instructions, exitProgram,
 };
 
 }  // namespace
@@ -64,14 +54,14 @@ ShellEntry showMainMenu(Program& program) {
 
 ShellEntry readMainSelection(Program& program) {
     TextConsole& console = program.console;
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 1, 79, 3, 23);
-    console.setColour(14, 0);
-    const Key key = readMenuKey(program);
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
+    const Key key = readMenuKey(console);
+    console.setColour(Colour::Yellow, Colour::Black);
     const int choice = key.digitValue();
     if (choice < 1 || choice > static_cast<int>(kChoices.size())) {
-        console.tone(60, 3);
+        refusalTone(console);
         return ShellEntry::ReadMainSelection;
     }
     return kFeatures[choice - 1](program);

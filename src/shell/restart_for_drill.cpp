@@ -1,7 +1,7 @@
 #include "shell/restart_for_drill.h"
 
 #include "drill/direction_menu.h"
-#include "packs/choose_pack.h"
+#include "ui/choose_pack.h"
 #include "shell/main_menu.h"
 
 namespace corvalin {

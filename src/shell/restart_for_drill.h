@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/program.h"
+#include "ui/program.h"
 
 namespace corvalin {
 

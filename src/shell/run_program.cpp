@@ -2,7 +2,7 @@
 
 #include "console/line_wrapping.h"
 #include "shell/exit_sequence.h"
-#include "shell/frames.h"
+#include "ui/frames.h"
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
 
@@ -11,7 +11,7 @@ namespace corvalin {
 void runProgram(Program& program) {
     discardProgramState(program);
     initialiseProgram(program);
-    ShellEntry next = showTitleScreen(program);
+    ShellEntry next = showTitleScreen(program.console);
     try {
         for (;;) {
             switch (next) {
@@ -48,9 +48,8 @@ int writeLabelled(TextConsole& console, int row, std::string_view label, const s
 
 }  // namespace
 
-void showFatalReport(Program& program, const std::string& kind, const std::string& where) {
-    TextConsole& console = program.console;
-    console.setColour(14, 0);
+void showFatalReport(TextConsole& console, const std::string& kind, const std::string& where) {
+    console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
     console.moveCursor(10, kReportColumn);
     console.write("corvalin cannot go on and has to stop.");

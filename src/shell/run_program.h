@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/program.h"
+#include "ui/program.h"
 
 namespace corvalin {
 
@@ -11,6 +11,6 @@ namespace corvalin {
 void runProgram(Program& program);
 
 // Shows what failed and waits for a key before the program ends.
-void showFatalReport(Program& program, const std::string& kind, const std::string& where);
+void showFatalReport(TextConsole& console, const std::string& kind, const std::string& where);
 
 }  // namespace corvalin

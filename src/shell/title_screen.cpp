@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
@@ -51,10 +51,9 @@ constexpr std::array<TitleLine, 11> kLines = {{
 
 }  // namespace
 
-ShellEntry showTitleScreen(Program& program) {
-    TextConsole& console = program.console;
+ShellEntry showTitleScreen(TextConsole& console) {
     console.clearScreen();
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 1, 80, 1, 23);
     int row = 2;
     for (const char* text : kBanner) {
@@ -65,7 +64,7 @@ ShellEntry showTitleScreen(Program& program) {
         console.moveCursor(line.row, line.column);
         console.write(line.text);
     }
-    waitAnyKey(program);
+    waitAnyKey(console);
     return ShellEntry::EnterMainMenu;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/program.h"
+#include "ui/program.h"
 
 namespace corvalin {
 
 // The framed title with the banner; waits for any key (the exit key is not armed yet).
-ShellEntry showTitleScreen(Program& program);
+ShellEntry showTitleScreen(TextConsole& console);
 
 }  // namespace corvalin

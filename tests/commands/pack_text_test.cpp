@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/line_wrapping.h"
-#include "commands/pack_characters.h"
+#include "packs/pack_characters.h"
 
 namespace corvalin {
 namespace {

@@ -57,18 +57,18 @@ TEST(TextConsole, ArmedExitKeyEndsAnyWait) {
     EXPECT_EQ(console.awaitKey(), keys::f1);  // not armed: an ordinary key
     console.armExitKey();
     EXPECT_THROW(console.awaitKey(), ExitRequested);
-    EXPECT_THROW(console.pause(PauseLength::Count199), ExitRequested);
+    EXPECT_THROW(console.pause(Pause::BetweenDraws), ExitRequested);
 }
 
 TEST(TextConsole, KeysTypedDuringAPauseWaitUntilDiscarded) {
     ScriptedTerminal terminal;
     terminal.typeAhead(Key::character('1')).press(Key::character('2'));
     TextConsole console(terminal);
-    console.pause(PauseLength::Count18999);
+    console.pause(Pause::ReadMessage);
     EXPECT_EQ(console.readKey(), Key::character('1'));
     EXPECT_EQ(console.readKey(), std::nullopt);  // a key not yet typed is not there at once
     terminal.typeAhead(Key::character('3'));
-    console.pause(PauseLength::Count14999);
+    console.pause(Pause::ReadShortMessage);
     console.discardTypeAhead();
     EXPECT_EQ(console.awaitKey(), Key::character('2'));
 }

@@ -74,7 +74,11 @@ std::optional<Key> DrillTerminal::waitForKey(std::optional<std::chrono::millisec
     if (!timeout && answerGradingPrompt && showsGradingPrompt(shown())) {
         if (auto key = answerGradingPrompt(shown())) return key;
     }
-    return ScriptedTerminal::waitForKey(timeout);
+    const std::optional<Key> key = ScriptedTerminal::waitForKey(timeout);
+    const bool atMainMenu = textAt(shown(), 6, 28, 25) == "    M A I N   M E N U    " &&
+                            textAt(shown(), 23, 19, 44) == " Press selection to continue, or F1 to exit ";
+    if (key && !timeout && atMainMenu) inRetest_ = *key == Key::character('2');
+    return key;
 }
 
 DrillRun::DrillRun(std::vector<TestCard> pack, unsigned secondsOfDay) : cards(std::move(pack)) {
@@ -103,7 +107,7 @@ DrillRun& DrillRun::gradeBy(std::function<std::optional<char>(int card)> grader)
         const int card = cardShown(screen);
         const std::optional<char> grade = grader(card);
         if (!grade) return std::nullopt;
-        gradings.push_back({card, *grade, program.menuMode == MenuMode::Retest, screen});
+        gradings.push_back({card, *grade, terminal.inRetest(), screen});
         return Key::character(static_cast<std::uint8_t>(*grade));
     };
     return *this;

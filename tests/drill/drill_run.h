@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "packs/scripture_card.h"
-#include "shell/program.h"
+#include "ui/program.h"
 #include "support/scripted_terminal.h"
 
 namespace corvalin::testing {
@@ -58,9 +58,12 @@ public:
     std::optional<Key> waitForKey(std::optional<std::chrono::milliseconds> timeout) override;
 
     const std::vector<Screen>& shownScreens() const { return shownScreens_; }
+    // Whether the last choice taken at the main menu was 2, the retest.
+    bool inRetest() const { return inRetest_; }
 
 private:
     std::vector<Screen> shownScreens_;
+    bool inRetest_ = false;
 };
 
 // One grade given at the grading prompt by a test's grader.

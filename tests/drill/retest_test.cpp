@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "drill/drill_run.h"
+#include "drill/score.h"
 
 namespace corvalin {
 namespace {
@@ -49,7 +50,7 @@ TEST(Retest, AsksEachMissedCardOnceThenHasNothingLeft) {
     DrillRun run(numberedCards(8));
     bool repeated = false;
     run.gradeBy([&](int card) -> std::optional<char> {
-        if (run.program.menuMode != MenuMode::Retest) return missThreeAndSeven(card);
+        if (!run.terminal.inRetest()) return missThreeAndSeven(card);
         if (!repeated) {
             repeated = true;
             return '3';
@@ -93,7 +94,7 @@ TEST(Retest, AsksEachMissedCardOnceThenHasNothingLeft) {
     // The drill's score is the retest's neither to show nor to change.
     EXPECT_EQ(run.program.drill.askedCount, 8);
     EXPECT_EQ(run.program.drill.correctCount, 6);
-    EXPECT_EQ(run.program.drill.scorePercent, 75);
+    EXPECT_EQ(scorePercentOf(run.program.drill.correctCount, run.program.drill.askedCount), 75);
 }
 
 TEST(Retest, InTheOtherDirectionHasNoSelectionsAndScrollsTheScreenByOneRow) {
@@ -138,7 +139,7 @@ TEST_P(SameReference, GradesEveryCardOfThatReferenceOrTheFirstAndStillAsksTheOth
     DrillRun run({numberedCards(1)[0], testing::john316(), typedAgain});
     int retestGrades = 0;
     run.gradeBy([&](int card) -> std::optional<char> {
-        if (run.program.menuMode != MenuMode::Retest) return card == 1 ? '1' : '2';
+        if (!run.terminal.inRetest()) return card == 1 ? '1' : '2';
         if (retestGrades++ == 0) return c.firstGrade;
         return std::nullopt;  // stop at the second entry
     });
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Retest, ListsEveryMissedCardOfAFullPack) {
     DrillRun run(numberedCards(120));
     run.gradeBy([&](int) -> std::optional<char> {
-        if (run.program.menuMode == MenuMode::Retest) return std::nullopt;  // stop at the first entry
+        if (run.terminal.inRetest()) return std::nullopt;  // stop at the first entry
         return '2';
     });
     run.startDrill('1').type(std::string(120, ' ')).type(" ").type("21").type(" ");
@@ -183,7 +184,7 @@ TEST(Retest, OfACardFromAPartialLastRecordComesToItsEnd) {
     // The last record stops right after the separator of its fifth line; the loader completes it.
     std::filesystem::resize_file(run.folder.path() / testing::kPackName, ScriptureCard::recordLength + 300);
     run.cards[1].lines[4] = run.cards[1].lines[5] = "";
-    run.gradeBy([&](int) { return run.program.menuMode == MenuMode::Retest ? '1' : '2'; });
+    run.gradeBy([&](int) { return run.terminal.inRetest() ? '1' : '2'; });
     run.startDrill('2').type("   ").type("22").type("   ");
     run.run();
 
@@ -201,7 +202,6 @@ TEST(Retest, RightAfterStartHasNothingToRetestAndKeepsTheMenu) {
     EXPECT_TRUE(noticeOverTheMenu(run));
     EXPECT_EQ(run.firstShownWith(10, 29, " 1 - REFERENCE to VERSE"), nullptr) << "no direction menu";
     EXPECT_TRUE(showsMainMenu(run.terminal.shown()));
-    EXPECT_EQ(run.program.menuMode, MenuMode::Retest);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_P(ScoreLine, IsRewrittenAfterEveryGradeOverTheEarlierOne) {
     EXPECT_EQ(textAt(end, 3, 1, 77), c.atTheEnd);
     EXPECT_EQ(run.program.drill.askedCount, cards);
     EXPECT_EQ(run.program.drill.correctCount, c.correct);
-    EXPECT_EQ(run.program.drill.scorePercent, c.percent);
+    EXPECT_EQ(scorePercentOf(run.program.drill.correctCount, run.program.drill.askedCount), c.percent);
     EXPECT_TRUE(testing::showsMainMenu(run.terminal.shown()));
 }
 

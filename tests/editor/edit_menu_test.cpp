@@ -115,12 +115,10 @@ TEST_F(EditMenu, AFolderNamedLikeAPackIsAskedForAgainWithTheReason) {
 TEST_F(EditMenu, ReturnToTheMainProgramHasDroppedTheLoadedPack) {
     program.store.cardCount = 5;
     program.packName = "JOHN.PAK";
-    program.menuMode = MenuMode::Retest;
     terminal.type("4");
     EXPECT_EQ(runEditor(), ShellEntry::EnterMainMenu);
     EXPECT_EQ(program.store.cardCount, 0);
     EXPECT_TRUE(program.packName.empty());
-    EXPECT_EQ(program.menuMode, MenuMode::Drill);
     EXPECT_FALSE(console.screen().cursorVisible());
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "card_records.h"
-#include "shell/program.h"
+#include "ui/program.h"
 #include "support/scripted_terminal.h"
 
 namespace corvalin {

@@ -120,7 +120,7 @@ class InputField : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(InputField, TextCursorDotsAndBeeps) {
     const FieldCase& c = GetParam();
     Console run(c.keys);
-    run.console.setColour(14, 0);
+    run.console.setColour(Colour::Yellow, Colour::Black);
     run.console.moveCursor(fieldRow, 1);
     run.console.write(label);
     std::optional<std::string> text;

@@ -1,4 +1,4 @@
-#include "packs/choose_pack.h"
+#include "ui/choose_pack.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/list_files.h"
+#include "console/code_page_437.h"
+#include "ui/pack_listing.h"
 #include "pack_folder.h"
 #include "shell/run_program.h"
 #include "support/scripted_terminal.h"
@@ -211,7 +212,6 @@ TEST_F(ChoosePackTest, EmptyNameGoesBackToTheMainMenu) {
     run.runChoiceOneWith("\r");
     EXPECT_TRUE(showsMainMenu(run.screen()));
     EXPECT_EQ(names(), before);
-    EXPECT_EQ(run.program.menuMode, MenuMode::Drill);
     EXPECT_FALSE(run.program.packFile.isOpen());
 }
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "console/failure.h"
+#include "packs/failure.h"
 
 namespace corvalin {
 

@@ -1,11 +1,11 @@
-#include "console/list_files.h"
+#include "ui/pack_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 
-#include "failure_of.h"
+#include "console/code_page_437.h"
 #include "pack_folder.h"
 #include "support/scripted_terminal.h"
 

@@ -20,6 +20,7 @@
 
 #include "failure_of.h"
 #include "packs/scripture_card.h"
+#include "ui/choose_pack.h"
 
 namespace corvalin {
 namespace {
@@ -83,7 +84,7 @@ public:
 TEST_F(PakFileTest, ThreeCardPackHoldsRecordThreeFromByte882) {
     const std::string pack = recordOf("ONE") + recordOf("TWO") + recordOf("THREE");
     writeFile("THREE.PAK", pack);
-    PakFile file = PakFile::openForReading(path("THREE.PAK"), FailingOperation::OpenPackForLoading);
+    PakFile file = PakFile::openForReading(path("THREE.PAK"));
     EXPECT_EQ(file.byteLength(), 1323);
     EXPECT_EQ(file.cardCount(), 3);
     EXPECT_EQ(file.readCardRecord(3), pack.substr(882));
@@ -95,7 +96,7 @@ TEST_F(PakFileTest, PartialOrMissingLastRecordIsCompletedWithBlanksAndSeparators
     const std::string whole = recordOf("ONE");
     const std::string tail = recordOf("TWO").substr(0, 300);
     writeFile("PART.PAK", whole + tail);
-    PakFile file = PakFile::openForReading(path("PART.PAK"), FailingOperation::OpenPackForLoading);
+    PakFile file = PakFile::openForReading(path("PART.PAK"));
     EXPECT_EQ(file.cardCount(), 2);
 
     const std::string record = file.readCardRecord(2);
@@ -108,17 +109,17 @@ TEST_F(PakFileTest, PartialOrMissingLastRecordIsCompletedWithBlanksAndSeparators
 }
 
 TEST_F(PakFileTest, NewNameIsCreatedEmptyExactlyAsTypedOnlyWhenAskedTo) {
-    const auto reading = failureOf([&] { PakFile::openForReading(path("word"), FailingOperation::OpenPackForLoading); });
+    const auto reading = failureOf([&] { PakFile::openForReading(path("word")); });
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->kind(), FailureKind::FileNotFound);
     const auto editing = failureOf(
-        [&] { PakFile::openForWriting(path("word"), PakFile::IfMissing::Fail, FailingOperation::OpenPackForEditing); });
+        [&] { PakFile::openForWriting(path("word"), PakFile::IfMissing::Fail); });
     ASSERT_TRUE(editing);
     EXPECT_EQ(editing->kind(), FailureKind::FileNotFound);
     EXPECT_FALSE(exists("word"));
 
     const PakFile file =
-        PakFile::openForWriting(path("word"), PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+        PakFile::openForWriting(path("word"), PakFile::IfMissing::Create);
     EXPECT_TRUE(file.isOpen());
     EXPECT_TRUE(file.created());
     EXPECT_EQ(file.name(), path("word"));
@@ -128,7 +129,7 @@ TEST_F(PakFileTest, NewNameIsCreatedEmptyExactlyAsTypedOnlyWhenAskedTo) {
     EXPECT_FALSE(exists("word.PAK"));
     EXPECT_FALSE(exists("WORD.PAK"));
     const PakFile again =
-        PakFile::openForWriting(path("word"), PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+        PakFile::openForWriting(path("word"), PakFile::IfMissing::Create);
     EXPECT_FALSE(again.created());
 }
 
@@ -145,14 +146,14 @@ TEST_P(NonRegularNameTest, IsRefusedAsNoPackAndLeftInPlace) {
     for (const bool writing : {false, true}) {
         const auto failure = failureOf([&] {
             if (writing) {
-                PakFile::openForWriting(name, PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+                PakFile::openForWriting(name, PakFile::IfMissing::Create);
             } else {
-                PakFile::openForReading(name, FailingOperation::OpenPackForLoading);
+                PakFile::openForReading(name);
             }
         });
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind(), FailureKind::NotAPack) << failure->where();
-        EXPECT_EQ(failure->operation(), writing ? FailingOperation::OpenPackForEditing : FailingOperation::OpenPackForLoading);
+        EXPECT_EQ(failure->operation(), "opening pack");
         EXPECT_TRUE(fs::exists(fs::symlink_status(name)));
     }
 }
@@ -195,12 +196,14 @@ class BadNameTest : public PakFileTest, public ::testing::WithParamInterface<Bad
 TEST_P(BadNameTest, FailsWithItsKindTheOperationAndTheName) {
     const std::string name = GetParam().make(*this);
     const auto failure = failureOf(
-        [&] { PakFile::openForWriting(name, PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing); });
+        [&] { PakFile::openForWriting(name, PakFile::IfMissing::Create); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), GetParam().kind) << failure->where();
-    EXPECT_EQ(failure->operation(), FailingOperation::OpenPackForEditing);
+    EXPECT_EQ(failure->operation(), "opening pack");
+    EXPECT_EQ(failure->path(), name);
     // The text shows the name as far as it can be shown.
-    EXPECT_EQ(std::string(failure->where()).rfind("opening pack " + std::string(name.c_str()), 0), 0u)
+    const std::string shown = name.empty() ? "" : " " + std::string(name.c_str());
+    EXPECT_EQ(std::string(failure->where()).rfind("opening pack" + shown, 0), 0u)
         << failure->where();
 }
 
@@ -225,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PakFileTest, DanglingLinkCreatesNothingWhereItPointsAndSaysWhy) {
     fs::create_symlink("TARGET.PAK", path("LINK.PAK"));
     const auto failure = failureOf([&] {
-        PakFile::openForWriting(path("LINK.PAK"), PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+        PakFile::openForWriting(path("LINK.PAK"), PakFile::IfMissing::Create);
     });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), FailureKind::PathNotFound);
-    EXPECT_EQ(promptNoticeFor(*failure, "LINK.PAK"),
+    EXPECT_EQ(cannotOpenNotice("LINK.PAK", *failure),
               "Cannot open LINK.PAK: it is a link to a file that is not there.");
     EXPECT_FALSE(exists("TARGET.PAK"));
 }
@@ -244,7 +247,7 @@ TEST_F(PakFileTest, ReadOnlyPackCanBeReadButNotWritten) {
     expectInChild([&] {
         ::alarm(30);  // a regression that waits on the FIFO ends the child instead of the run
         becomeOrdinaryUser();
-        PakFile file = PakFile::openForReading(path("COPY.PAK"), FailingOperation::OpenPackForLoading);
+        PakFile file = PakFile::openForReading(path("COPY.PAK"));
         EXPECT_EQ(file.readCardRecord(1), recordOf("KEPT"));
         const auto writeFailure = failureOf([&] { file.appendCard(recordOf("NEW")); });
         ASSERT_TRUE(writeFailure);
@@ -252,21 +255,20 @@ TEST_F(PakFileTest, ReadOnlyPackCanBeReadButNotWritten) {
 
         // Refused for editing before anything is typed for it.
         const auto editFailure = failureOf([&] {
-            PakFile::openForWriting(path("COPY.PAK"), PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+            PakFile::openForWriting(path("COPY.PAK"), PakFile::IfMissing::Create);
         });
         ASSERT_TRUE(editFailure);
         EXPECT_EQ(editFailure->kind(), FailureKind::PermissionDenied);
-        EXPECT_EQ(promptNoticeFor(*editFailure, "COPY.PAK"), "Cannot open COPY.PAK: it may only be read, not changed.");
+        EXPECT_EQ(cannotOpenNotice("COPY.PAK", *editFailure), "Cannot open COPY.PAK: it may only be read, not changed.");
 
         // Reading only must still not wait for a writer.
         const auto fifoFailure =
-            failureOf([&] { PakFile::openForReading(path("RO-FIFO.PAK"), FailingOperation::OpenPackForLoading); });
+            failureOf([&] { PakFile::openForReading(path("RO-FIFO.PAK")); });
         ASSERT_TRUE(fifoFailure);
         EXPECT_EQ(fifoFailure->kind(), FailureKind::NotAPack);
 
         const auto createFailure = failureOf([&] {
-            PakFile::openForWriting(path("LOCKED/NEW.PAK"), PakFile::IfMissing::Create,
-                                    FailingOperation::OpenPackForEditing);
+            PakFile::openForWriting(path("LOCKED/NEW.PAK"), PakFile::IfMissing::Create);
         });
         ASSERT_TRUE(createFailure);
         EXPECT_EQ(createFailure->kind(), FailureKind::PermissionDenied);
@@ -275,7 +277,7 @@ TEST_F(PakFileTest, ReadOnlyPackCanBeReadButNotWritten) {
 }
 
 PakFile openToEdit(const std::string& name) {
-    return PakFile::openForWriting(name, PakFile::IfMissing::Create, FailingOperation::OpenPackForEditing);
+    return PakFile::openForWriting(name, PakFile::IfMissing::Create);
 }
 
 TEST_F(PakFileTest, WrittenCardsAreOnDiskAfterReopening) {
@@ -421,7 +423,7 @@ TEST_F(PakFileTest, AWriteWaitsForTheLockAndWritesThePackLeftByItsHolder) {
 
 TEST_F(PakFileTest, MovingHandsOverTheOpenFile) {
     writeFile("ONE.PAK", recordOf("ONE"));
-    PakFile first = PakFile::openForReading(path("ONE.PAK"), FailingOperation::OpenPackForLoading);
+    PakFile first = PakFile::openForReading(path("ONE.PAK"));
     PakFile second = std::move(first);
     EXPECT_FALSE(first.isOpen());
     EXPECT_EQ(second.readCardRecord(1), recordOf("ONE"));

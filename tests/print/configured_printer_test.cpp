@@ -5,7 +5,7 @@
 #include <optional>
 #include <sstream>
 
-#include "print/printer.h"
+#include "ui/printer.h"
 #include "private_cups.h"
 
 namespace corvalin {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/failure.h"
+#include "packs/failure.h"
 #include "private_cups.h"
 
 namespace corvalin {

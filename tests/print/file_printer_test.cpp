@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "console/failure.h"
+#include "packs/failure.h"
 
 namespace corvalin {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "packs/failure.h"
 #include "packs/scripture_card.h"
 #include "shell/run_program.h"
 #include "support/scripted_terminal.h"
@@ -104,7 +104,7 @@ public:
     void writeLine(std::string_view line) override {
         if (lines.size() == interruptAfter) {
             if (interruption == Interruption::DeviceFails) {
-                throw Failure(FailureKind::DeviceIoError, FailingOperation::Other, "printing: writing");
+                throw Failure(FailureKind::DeviceIoError, "printing: writing to", "a device", "it failed");
             }
             if (interruption == Interruption::ExitKeyPressed) terminal_.typeAhead(keys::f1);
         }
@@ -229,7 +229,6 @@ TEST_P(PrintoutNameTest, OneCardPrintsFourteenLinesAsOneJobThenTheMenuStartsAfre
     // Afresh: no title screen, no pack kept for a retest.
     EXPECT_TRUE(showsMainMenu(terminal.shown()));
     EXPECT_EQ(program.store.cardCount, 0);
-    EXPECT_EQ(program.menuMode, MenuMode::Drill);
     EXPECT_FALSE(program.packFile.isOpen());
 }
 
@@ -276,7 +275,6 @@ TEST_F(PrintoutTest, PrinterNotReadyShowsTheMessageAndAsksForNoPack) {
     EXPECT_TRUE(printer->lines.empty());
     // The selection prompt covers the message; the choices are still there.
     EXPECT_TRUE(showsMainMenu(terminal.shown()));
-    EXPECT_EQ(program.menuMode, MenuMode::Print);
 }
 
 TEST_F(PrintoutTest, AnEmptyPackNameStartsNoJob) {

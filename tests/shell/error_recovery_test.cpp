@@ -1,4 +1,4 @@
-#include "shell/error_recovery.h"
+#include "ui/error_recovery.h"
 
 #include <gtest/gtest.h>
 
@@ -6,70 +6,66 @@ namespace corvalin {
 namespace {
 
 using Kind = FailureKind;
-using Operation = FailingOperation;
-using Goes = Continuation;
 
-struct RuleCase {
+struct PromptCase {
     Kind kind;
-    Operation operation;
-    Goes continuation;
+    PromptContinuation continuation;
 };
+void PrintTo(const PromptCase& c, std::ostream* out) { *out << "kind " << static_cast<int>(c.kind); }
 
-void PrintTo(const RuleCase& c, std::ostream* out) {
-    *out << "kind " << static_cast<int>(c.kind) << " operation " << static_cast<int>(c.operation);
+class PackPromptRule : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(PackPromptRule, GoesOnWhereTheTableSays) {
+    EXPECT_EQ(continuationAtPackPrompt(GetParam().kind), GetParam().continuation);
 }
 
-class ErrorRecoveryRule : public ::testing::TestWithParam<RuleCase> {};
-
-TEST_P(ErrorRecoveryRule, GoesOnWhereTheFirstMatchingRuleSays) {
-    const RuleCase& c = GetParam();
-    EXPECT_EQ(continuationFor(Failure(c.kind, c.operation, "a test")), c.continuation);
-}
-
-// Each rule where it matches, and the near misses that fall through to a later rule or to the
-// fatal report.
+// Every kind that a pack prompt goes on from, and those that end the program.
 INSTANTIATE_TEST_SUITE_P(
-    Table, ErrorRecoveryRule,
+    Table, PackPromptRule,
     ::testing::Values(
-        // A pack with more cards than the store holds, wherever it shows.
-        RuleCase{Kind::TableIndexOutOfRange, Operation::Other, Goes::DamagedPack},
-        RuleCase{Kind::TableIndexOutOfRange, Operation::OpenPackForEditing, Goes::DamagedPack},
-        // An empty listing goes on after the listing of whoever listed.
-        RuleCase{Kind::FileNotFound, Operation::ListPacksForChoosing, Goes::PackNamePrompt},
-        RuleCase{Kind::FileNotFound, Operation::ListPacksForCardEntry, Goes::CardEntryNamePrompt},
-        RuleCase{Kind::FileNotFound, Operation::ListPacksForBrowser, Goes::BrowserNamePrompt},
-        RuleCase{Kind::FileNotFound, Operation::ListPacksForCatalogue, Goes::CatalogueAfterListing},
-        RuleCase{Kind::FileNotFound, Operation::Other, Goes::FatalReport},
-        RuleCase{Kind::DeviceIoError, Operation::ListPacksForChoosing, Goes::FatalReport},
+        // A pack with more cards than the store holds, a pack still open, one read past its end.
+        PromptCase{Kind::TableIndexOutOfRange, PromptContinuation::DamagedPack},
+        PromptCase{Kind::FileAlreadyOpen, PromptContinuation::DamagedPack},
+        PromptCase{Kind::InputPastEnd, PromptContinuation::DamagedPack},
+        // A name of no file is asked for again; one that cannot be opened, saying why.
+        PromptCase{Kind::FileNotFound, PromptContinuation::AskAgain},
+        PromptCase{Kind::PathNotFound, PromptContinuation::AskAgainSayingWhy},
+        PromptCase{Kind::PermissionDenied, PromptContinuation::AskAgainSayingWhy},
+        PromptCase{Kind::NotAPack, PromptContinuation::AskAgainSayingWhy},
         // A name the file system refuses.
-        RuleCase{Kind::BadFileName, Operation::OpenPackForLoading, Goes::MainMenu},
-        RuleCase{Kind::BadFileNameOrNumber, Operation::OpenPackForLoading, Goes::MainMenu},
-        RuleCase{Kind::BadFileName, Operation::OpenPackForEditing, Goes::EditMenu},
-        RuleCase{Kind::BadFileNameOrNumber, Operation::OpenPackForEditing, Goes::EditMenu},
-        RuleCase{Kind::FileNotFound, Operation::OpenPackForLoading, Goes::FatalReport},
-        RuleCase{Kind::PathNotFound, Operation::OpenPackForLoading, Goes::FatalReport},
-        RuleCase{Kind::PermissionDenied, Operation::OpenPackForLoading, Goes::FatalReport},
-        RuleCase{Kind::BadFileName, Operation::Other, Goes::FatalReport},
-        // An empty pack that cannot be deleted.
-        RuleCase{Kind::BadFileName, Operation::DeleteEmptyPack, Goes::RestartPackChoice},
-        RuleCase{Kind::FileNotFound, Operation::DeleteEmptyPack, Goes::RestartPackChoice},
-        RuleCase{Kind::BadFileNameOrNumber, Operation::DeleteEmptyPack, Goes::FatalReport},
-        RuleCase{Kind::PermissionDenied, Operation::DeleteEmptyPack, Goes::FatalReport},
-        // A pack still open, or read past its end, wherever that happens.
-        RuleCase{Kind::FileAlreadyOpen, Operation::OpenPackForLoading, Goes::DamagedPack},
-        RuleCase{Kind::FileAlreadyOpen, Operation::OpenPackForEditing, Goes::DamagedPack},
-        RuleCase{Kind::InputPastEnd, Operation::Other, Goes::DamagedPack},
-        RuleCase{Kind::InputPastEnd, Operation::ListPacksForChoosing, Goes::DamagedPack},
+        PromptCase{Kind::BadFileName, PromptContinuation::BackToMenu},
+        PromptCase{Kind::BadFileNameOrNumber, PromptContinuation::BackToMenu},
         // Everything else ends the program: a full disk or a failing device while loading,
-        // printing or editing, and any fault of the program itself.
-        RuleCase{Kind::DiskFull, Operation::Other, Goes::FatalReport},
-        RuleCase{Kind::DiskFull, Operation::OpenPackForLoading, Goes::FatalReport},
-        RuleCase{Kind::DeviceIoError, Operation::Other, Goes::FatalReport},
-        RuleCase{Kind::DeviceIoError, Operation::OpenPackForLoading, Goes::FatalReport},
-        RuleCase{Kind::DeviceFault, Operation::Other, Goes::FatalReport},
-        RuleCase{Kind::DeviceTimeout, Operation::Other, Goes::FatalReport},
-        RuleCase{Kind::OutOfPaper, Operation::Other, Goes::FatalReport},
-        RuleCase{Kind::Internal, Operation::OpenPackForLoading, Goes::FatalReport}));
+        // and any fault of the program itself.
+        PromptCase{Kind::DiskFull, PromptContinuation::FatalReport},
+        PromptCase{Kind::DeviceIoError, PromptContinuation::FatalReport},
+        PromptCase{Kind::DeviceFault, PromptContinuation::FatalReport},
+        PromptCase{Kind::DeviceTimeout, PromptContinuation::FatalReport},
+        PromptCase{Kind::OutOfPaper, PromptContinuation::FatalReport},
+        PromptCase{Kind::Internal, PromptContinuation::FatalReport}));
+
+struct SaveCase {
+    Kind kind;
+    SaveContinuation continuation;
+};
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << "kind " << static_cast<int>(c.kind); }
+
+class CardNotSavedRule : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(CardNotSavedRule, GoesOnWhereTheTableSays) {
+    EXPECT_EQ(continuationAfterFailedSave(GetParam().kind), GetParam().continuation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CardNotSavedRule,
+    ::testing::Values(SaveCase{Kind::PackChanged, SaveContinuation::KeepCardOnScreen},
+                      SaveCase{Kind::PackBusy, SaveContinuation::KeepCardOnScreen},
+                      SaveCase{Kind::DiskFull, SaveContinuation::BackToEditMenu},
+                      SaveCase{Kind::DeviceIoError, SaveContinuation::BackToEditMenu},
+                      SaveCase{Kind::PermissionDenied, SaveContinuation::BackToEditMenu},
+                      SaveCase{Kind::PackFull, SaveContinuation::BackToEditMenu},
+                      SaveCase{Kind::Internal, SaveContinuation::FatalReport},
+                      SaveCase{Kind::TableIndexOutOfRange, SaveContinuation::FatalReport}));
 
 }  // namespace
 }  // namespace corvalin

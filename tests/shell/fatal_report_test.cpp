@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/program.h"
+#include "ui/program.h"
 #include "shell/run_program.h"
 #include "support/scripted_terminal.h"
 
@@ -16,9 +16,8 @@ TEST(FatalReport, WrapsALongReasonInsideItsFrame) {
     ScriptedTerminal terminal;
     terminal.type("x");
     TextConsole console(terminal);
-    Program program(console);
     const std::string name(100, 'N');
-    showFatalReport(program, "device input/output error (code 57)", "reading card 3 of pack " + name + ".PAK: Input/output error");
+    showFatalReport(console, "device input/output error (code 57)", "reading card 3 of pack " + name + ".PAK: Input/output error");
 
     const Screen& shown = console.screen();
     EXPECT_EQ(textAt(shown, 12, 8, 44), "Failure: device input/output error (code 57)");

@@ -1,4 +1,4 @@
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +49,11 @@ TEST(Prompts, DiscardTypeAheadShowThePromptAndClick) {
     ScriptedTerminal terminal;
     terminal.typeAhead(Key::character('9')).press(keys::pageUp).press(Key::character('4'));
     TextConsole console(terminal);
-    Program program(console);
-    EXPECT_EQ(waitAnyKey(program), keys::pageUp);
-    EXPECT_EQ(program.selectionKey->text(), std::string("\0I", 2));
+    const Key pressed = waitAnyKey(console);
+    EXPECT_EQ(pressed, keys::pageUp);
+    EXPECT_EQ(pressed.text(), std::string("\0I", 2));
     EXPECT_EQ(textAt(terminal.screensAtKeys()[0], 23, 20, 42), " Press any key to continue, or F1 to exit ");
-    EXPECT_EQ(readMenuKey(program), Key::character('4'));
+    EXPECT_EQ(readMenuKey(console), Key::character('4'));
     EXPECT_EQ(textAt(terminal.screensAtKeys()[1], 23, 19, 44),
               " Press selection to continue, or F1 to exit ");
     const std::vector<Sound> clicks = {{Sound::Kind::Tone, 500, 0.01},

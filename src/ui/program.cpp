@@ -1,11 +1,10 @@
-#include "shell/program.h"
+#include "ui/program.h"
 
 namespace corvalin {
 
 void discardProgramState(Program& program) {
     program.console.tone(0, 0);
     program.packFile.close();
-    program.selectionKey.reset();
     program.store = VerseStore{};
     program.packName.clear();
     program.drill = DrillState{};
@@ -13,8 +12,7 @@ void discardProgramState(Program& program) {
 
 void initialiseProgram(Program& program) {
     program.console.initScreen();
-    program.menuMode = MenuMode::Drill;
-    program.console.setColour(14, 0);
+    program.console.setColour(Colour::Yellow, Colour::Black);
 }
 
 }  // namespace corvalin

@@ -1,6 +1,16 @@
-#include "console/failure.h"
+#include "packs/failure.h"
+
+#include <utility>
 
 namespace corvalin {
+
+Failure::Failure(FailureKind kind, std::string operation, std::string path, std::string cause, int error)
+    : std::runtime_error(operation + (path.empty() ? "" : " " + path) + ": " + cause),
+      kind_(kind),
+      operation_(std::move(operation)),
+      path_(std::move(path)),
+      cause_(std::move(cause)),
+      error_(error) {}
 
 const char* failureKindName(FailureKind kind) {
     switch (kind) {

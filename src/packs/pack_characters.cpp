@@ -1,4 +1,4 @@
-#include "commands/pack_characters.h"
+#include "packs/pack_characters.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 #include <string>
 
@@ -15,16 +15,18 @@ constexpr char vertical = '\xBA';
 constexpr std::string_view anyKeyPrompt = " Press any key to continue, or F1 to exit ";
 constexpr double shortClick = 0.01;
 constexpr double longClick = 0.51;
+constexpr int clickHertz = 500;
+constexpr int silenceHertz = 100;
+constexpr int refusalHertz = 60;
+constexpr double refusalTicks = 3;
 
-Key prompt(Program& program, int column, std::string_view text, bool longClickWhenWaiting) {
-    TextConsole& console = program.console;
+Key prompt(TextConsole& console, int column, std::string_view text, bool longClickWhenWaiting) {
     console.discardTypeAhead();
     console.moveCursor(23, column);
     console.write(text);
     std::optional<Key> key = console.readKey();
     const double click = key && longClickWhenWaiting ? longClick : shortClick;
     if (!key) key = console.awaitKey();
-    program.selectionKey = *key;
     keyClick(console, click);
     return *key;
 }
@@ -53,20 +55,22 @@ void drawFramedBox(TextConsole& console, int left, int right, int top, int botto
     console.writeLine(std::string(1, bottomRight));
 }
 
-Key waitAnyKey(Program& program) { return prompt(program, 20, anyKeyPrompt, false); }
+Key waitAnyKey(TextConsole& console) { return prompt(console, 20, anyKeyPrompt, false); }
 
 void writeAnyKeyPrompt(TextConsole& console) {
     console.moveCursor(23, 20);
     console.write(anyKeyPrompt);
 }
 
-Key readMenuKey(Program& program) {
-    return prompt(program, 19, " Press selection to continue, or F1 to exit ", true);
+Key readMenuKey(TextConsole& console) {
+    return prompt(console, 19, " Press selection to continue, or F1 to exit ", true);
 }
 
 void keyClick(TextConsole& console, double ticks) {
-    console.tone(500, ticks);
-    console.tone(100, 0);
+    console.tone(clickHertz, ticks);
+    console.tone(silenceHertz, 0);
 }
+
+void refusalTone(TextConsole& console) { console.tone(refusalHertz, refusalTicks); }
 
 }  // namespace corvalin

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "shell/program.h"
+#include <string>
+#include <string_view>
+
+#include "packs/failure.h"
+#include "ui/program.h"
 
 namespace corvalin {
 
@@ -15,5 +19,10 @@ void showPackHelp(TextConsole& console);
 
 // Reads every card of the open pack into the verse store, showing each card's number.
 void loadPack(Program& program);
+
+// The lines a pack prompt shows under itself when it asks again: the name could not be opened
+// (the failure's cause says why), or it names a pack without cards. `shownName` is as typed.
+std::string cannotOpenNotice(std::string_view shownName, const Failure& failure);
+std::string holdsNoCardsNotice(std::string_view shownName);
 
 }  // namespace corvalin

@@ -1,6 +1,6 @@
-#include "shell/menu_screen.h"
+#include "ui/menu_screen.h"
 
-#include "shell/frames.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 
@@ -8,16 +8,16 @@ void drawMenu(TextConsole& console, const char* title, int firstRow, int column,
               std::span<const MenuLine> lines) {
     console.clearScreen();
     console.moveCursor(6, 28);
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.writeLine(title);
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 27, 53, 5, 7);
     int row = firstRow;
     for (const MenuLine& line : lines) {
         console.moveCursor(row, column);
-        console.setColour(14, 0);
+        console.setColour(Colour::Yellow, Colour::Black);
         console.write(line.number);
-        console.setColour(14, 0);
+        console.setColour(Colour::Yellow, Colour::Black);
         console.write(line.text);
         row += 2;
     }

@@ -3,34 +3,41 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
+#include <string>
 
-#include "console/key.h"
 #include "console/text_console.h"
-#include "drill/drill_state.h"
 #include "packs/pak_file.h"
 #include "packs/verse_store.h"
-#include "print/printer.h"
+#include "ui/printer.h"
 
 namespace corvalin {
-
-// Which main-menu feature is under way.
-enum class MenuMode { Drill, Print, Retest };
 
 // The shell's entries through which every feature comes back.
 enum class ShellEntry { EnterMainMenu, ShowMainMenu, ReadMainSelection, RunExitSequence };
 
-// Everything the program keeps while it runs; features receive it by reference.
+enum class DrillDirection : std::int16_t { ReferenceToVerse = 1, VerseToReference = 2 };
+
+// The drill's counters, which outlive the drill until the next one: the menu after it, and the
+// retest of its missed cards, find them as it left them. All zero after the state is discarded.
+struct DrillState {
+    DrillDirection direction = DrillDirection::ReferenceToVerse;
+    std::int16_t refToVerseLeft = 0;
+    std::int16_t verseToRefLeft = 0;
+    std::int16_t askedCount = 0;
+    std::int16_t correctCount = 0;
+    std::int16_t missedRefToVerseLeft = 0;
+    std::int16_t missedVerseToRefLeft = 0;
+};
+
+// What lives across the features while the program runs: the console, the loaded pack with its
+// statuses and the drill's counters, the printer, the random generator and the clock.
 struct Program {
     explicit Program(TextConsole& console) : console(console) {}
 
     TextConsole& console;
-    MenuMode menuMode = MenuMode::Drill;
-    std::optional<Key> selectionKey;  // the key of the last standard prompt
-
     VerseStore store;
-    PakFile packFile;      // the pack chosen for a drill or a printout
+    PakFile packFile;      // the pack chosen for a drill or a printout, until the menu's resets
     std::string packName;  // as typed, code page 437
     DrillState drill;
     std::unique_ptr<Printer> printer;

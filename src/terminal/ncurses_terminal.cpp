@@ -1,4 +1,4 @@
-#include "console/ncurses_terminal.h"
+#include "terminal/ncurses_terminal.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "console/code_page_437.h"
-#include "console/glyphs.h"
-#include "console/key_translation.h"
+#include "terminal/glyphs.h"
+#include "terminal/key_translation.h"
 #include "console/line_wrapping.h"
 
 namespace corvalin {

@@ -1,11 +1,12 @@
-#include "packs/choose_pack.h"
+#include "ui/choose_pack.h"
 
 #include <array>
+#include <optional>
 
 #include "console/code_page_437.h"
-#include "console/list_files.h"
-#include "shell/error_recovery.h"
-#include "shell/frames.h"
+#include "ui/error_recovery.h"
+#include "ui/frames.h"
+#include "ui/pack_listing.h"
 
 namespace corvalin {
 namespace {
@@ -18,20 +19,20 @@ constexpr std::array<const char*, 4> kHelp = {
 };
 
 void showLoadingNotice(TextConsole& console) {
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 7, 73, 12, 14);
     console.moveCursor(13, 8);
     console.writeLine("                    Loading Corvalindeth Pack                    ");
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
 }
 
 void showDamagedPackMessage(Program& program) {
     TextConsole& console = program.console;
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(12, 10);
     console.writeLine(" Your Selected Biblepak has Been Damaged - Recopy from Master Disk ");
-    console.pause(PauseLength::Count18999);
-    console.setColour(14, 0);
+    console.pause(Pause::ReadMessage);
+    console.setColour(Colour::Yellow, Colour::Black);
     program.packFile.close();
 }
 
@@ -44,7 +45,7 @@ struct Attempt {
 // The notice of a pass that starts again, at the foot of the screen under the help frame.
 void showNotice(TextConsole& console, const std::string& notice) {
     if (notice.empty()) return;
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(24, 9);
     console.write(notice.substr(0, Screen::columns - 9));
 }
@@ -53,32 +54,34 @@ void showNotice(TextConsole& console, const std::string& notice) {
 Attempt tryToChoosePack(Program& program, const std::string& notice) {
     TextConsole& console = program.console;
     console.clearScreen();
-    console.setColour(14);
+    console.setColour(Colour::Yellow);
     listFiles(console, packFilePattern);
     showPackHelp(console);
     showNotice(console, notice);
     console.moveCursor(22, 25);
     program.packName = console.readLine("Memory Pack Name? ");
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
     showLoadingNotice(console);
 
     // A pack still open from an earlier choice is closed first, so it is never taken as damaged.
     program.packFile.close();
     try {
-        program.packFile = PakFile::openForReading(cp437ToUtf8(program.packName), FailingOperation::OpenPackForLoading);
+        program.packFile = PakFile::openForReading(cp437ToUtf8(program.packName));
     } catch (const Failure& failure) {
-        // A name that names no file is asked for again, as a name that is no pack.
-        if (failure.kind() == FailureKind::FileNotFound) return {};
-        if (auto refused = promptNoticeFor(failure, program.packName)) return {std::nullopt, *refused};
-        if (continuationFor(failure) == Continuation::MainMenu) return {PackChoice::BackToMainMenu, {}};
-        throw;
+        switch (continuationAtPackPrompt(failure.kind())) {
+        case PromptContinuation::AskAgain: return {};
+        case PromptContinuation::AskAgainSayingWhy: return {std::nullopt, cannotOpenNotice(program.packName, failure)};
+        case PromptContinuation::BackToMenu: return {PackChoice::BackToMainMenu, {}};
+        case PromptContinuation::DamagedPack:
+        case PromptContinuation::FatalReport: throw;
+        }
     }
     if (program.packFile.byteLength() == 0) {
-        // An empty file is some other program's, perhaps one that is about to write its first
-        // card: it stays as it is.
+        // An empty file may be another program's new pack, about to get its first card: it
+        // stays as it is.
         program.packFile.close();
-        return {std::nullopt, program.packName + " holds no cards."};
+        return {std::nullopt, holdsNoCardsNotice(program.packName)};
     }
     loadPack(program);
     return {PackChoice::Loaded, {}};
@@ -89,11 +92,11 @@ Attempt tryToChoosePack(Program& program, const std::string& notice) {
 void showPackHelp(TextConsole& console) {
     int row = 19;
     for (const char* line : kHelp) {
-        console.setColour(14, 0);
+        console.setColour(Colour::Yellow, Colour::Black);
         console.moveCursor(row++, 9);
         console.writeLine(line);
     }
-    console.setColour(14, 0);
+    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 8, 73, 18, 23);
 }
 
@@ -105,7 +108,7 @@ PackChoice choosePack(Program& program) {
             if (attempt.choice) return *attempt.choice;
             notice = std::move(attempt.notice);
         } catch (const Failure& failure) {
-            if (continuationFor(failure) != Continuation::DamagedPack) throw;
+            if (continuationAtPackPrompt(failure.kind()) != PromptContinuation::DamagedPack) throw;
             showDamagedPackMessage(program);
             notice.clear();
         }
@@ -118,14 +121,20 @@ void loadPack(Program& program) {
     for (std::int64_t n = 1; n <= count; ++n) {
         const std::string record = program.packFile.readCardRecord(n);
         program.store.storeCard(n, ScriptureCard::fromRecord(record));
-        console.setColour(14, 0);
+        console.setColour(Colour::Yellow, Colour::Black);
         console.moveCursor(14, 39);
         console.writeNumberLine(static_cast<std::int16_t>(n));
-        console.setColour(14, 0);
+        console.setColour(Colour::Yellow, Colour::Black);
         // The console shows the screen only when it waits; a load waits for nothing.
         console.poll();
     }
     program.store.cardCount = static_cast<std::int16_t>(count);
 }
+
+std::string cannotOpenNotice(std::string_view shownName, const Failure& failure) {
+    return "Cannot open " + std::string(shownName) + ": " + failure.cause() + ".";
+}
+
+std::string holdsNoCardsNotice(std::string_view shownName) { return std::string(shownName) + " holds no cards."; }
 
 }  // namespace corvalin

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/key.h"
-#include "shell/program.h"
+#include "console/text_console.h"
 
 namespace corvalin {
 
@@ -9,13 +9,15 @@ namespace corvalin {
 void drawFramedBox(TextConsole& console, int left, int right, int top, int bottom);
 
 // " Press any key to continue, or F1 to exit " on row 23; waits for a key and clicks.
-Key waitAnyKey(Program& program);
+Key waitAnyKey(TextConsole& console);
 // The same prompt's text in its place, without waiting: the next screen waits there.
 void writeAnyKeyPrompt(TextConsole& console);
 // " Press selection to continue, or F1 to exit " on row 23; waits for a key and clicks.
-Key readMenuKey(Program& program);
+Key readMenuKey(TextConsole& console);
 
 // A very short 500 Hz pulse.
 void keyClick(TextConsole& console, double ticks);
+// The low tone of a refused menu key.
+void refusalTone(TextConsole& console);
 
 }  // namespace corvalin

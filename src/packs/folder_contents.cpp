@@ -1,0 +1,59 @@
+#include "packs/folder_contents.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace corvalin {
+namespace {
+
+bool isDirectory(const std::string& folder, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return entry.d_type == DT_DIR;
+    struct stat info {};
+    return ::stat((folder + "/" + entry.d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> matchingEntries(const std::string& folder, const std::string& pattern,
+                                            std::error_code& error) {
+    error.clear();
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
+    if (!directory) {
+        error.assign(errno, std::generic_category());
+        return {};
+    }
+    std::vector<DirectoryEntry> entries;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        if (::fnmatch(pattern.c_str(), entry->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+        entries.push_back({entry->d_name, isDirectory(folder, *entry)});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::optional<std::string> currentFolder() {
+    std::string path(256, '\0');
+    while (::getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE) return std::nullopt;
+        path.resize(path.size() * 2);
+    }
+    path.resize(std::strlen(path.c_str()));
+    return path;
+}
+
+std::uint64_t freeBytes(const std::string& folder) {
+    struct statvfs space {};
+    if (::statvfs(folder.c_str(), &space) != 0) return 0;
+    return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+}
+
+}  // namespace corvalin

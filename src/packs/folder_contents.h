@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace corvalin {
+
+struct DirectoryEntry {
+    std::string name;  // as the file system spells it
+    bool isDirectory = false;
+};
+
+// The names in a folder that match a wildcard pattern, sorted. The extension is matched
+// without regard to case, since packs copied from DOS disks are often lower case; hidden
+// names are left out; `error` says why the folder cannot be read.
+std::vector<DirectoryEntry> matchingEntries(const std::string& folder, const std::string& pattern,
+                                            std::error_code& error);
+
+// The current folder's path; nothing when it has none any more (it was removed, say).
+std::optional<std::string> currentFolder();
+
+// The bytes free for the user on the folder's file system; 0 when it cannot be told.
+std::uint64_t freeBytes(const std::string& folder);
+
+}  // namespace corvalin
