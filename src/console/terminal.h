@@ -8,6 +8,9 @@
 
 namespace corvalin {
 
+// The PC clock that tone lengths are counted in: 18.2 ticks a second.
+inline constexpr double clockTicksPerSecond = 18.2;
+
 // What the console needs from a real or scripted terminal.
 class Terminal {
 public:
@@ -19,7 +22,7 @@ public:
     // Gives nothing when the time ran out.
     virtual std::optional<Key> waitForKey(std::optional<std::chrono::milliseconds> timeout) = 0;
     virtual void bell() = 0;
-    // A tone of the given frequency for a number of clock ticks (18.2 a second); 0 ticks
+    // A tone of the given frequency for a number of clock ticks; 0 ticks
     // silences at once.
     virtual void tone(int hertz, double ticks) = 0;
 };

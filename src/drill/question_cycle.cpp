@@ -8,10 +8,9 @@
 namespace corvalin {
 namespace {
 
-CardStatus* statusTable(Program& program) {
-    VerseStore& store = program.store;
-    return program.drill.direction == DrillDirection::ReferenceToVerse ? store.refToVerseStatus.data()
-                                                                       : store.verseToRefStatus.data();
+CardStatus* statusTable(VerseStore& store, DrillDirection direction) {
+    return direction == DrillDirection::ReferenceToVerse ? store.refToVerseStatus.data()
+                                                         : store.verseToRefStatus.data();
 }
 
 std::int16_t& cardsLeft(DrillState& drill) {
@@ -19,7 +18,7 @@ std::int16_t& cardsLeft(DrillState& drill) {
 }
 
 std::int16_t pickNextCard(Program& program) {
-    const CardStatus* status = statusTable(program);
+    const CardStatus* status = statusTable(program.store, program.drill.direction);
     return drawOpenNumber(program, program.store.cardCount,
                           [&](std::int16_t n) { return status[n] == CardStatus::NotAsked; });
 }
@@ -31,7 +30,7 @@ void gradeCard(Program& program, std::int16_t card, Grade grade) {
     if (grade == Grade::Known) ++drill.correctCount;
     writeAnyKeyPrompt(program.console);
     showScoreLine(program.console, drill.correctCount, drill.askedCount);
-    statusTable(program)[card] = grade == Grade::Known ? CardStatus::Known : CardStatus::Missed;
+    statusTable(program.store, drill.direction)[card] = grade == Grade::Known ? CardStatus::Known : CardStatus::Missed;
     --cardsLeft(drill);
     showVersesLeft(program.console, cardsLeft(drill));
 }

@@ -32,7 +32,8 @@ namespace corvalin {
 // libcups, with the thirty-odd libraries it needs, is loaded the first time something is
 // printed: a program that only drills starts faster and stays small.
 struct CupsLibrary {
-#define CORVALIN_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+// The name is a declarator here, which parentheses would break.
+#define CORVALIN_CUPS_POINTER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
     CORVALIN_CUPS_FUNCTIONS(CORVALIN_CUPS_POINTER)
 #undef CORVALIN_CUPS_POINTER
 };

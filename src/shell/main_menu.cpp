@@ -44,11 +44,11 @@ void resetForMainMenu(Program& program) {
 
 ShellEntry enterMainMenu(Program& program) {
     resetForMainMenu(program);
-    return showMainMenu(program);
+    return showMainMenu(program.console);
 }
 
-ShellEntry showMainMenu(Program& program) {
-    drawMenu(program.console, "    M A I N   M E N U    ", 10, 27, kChoices);
+ShellEntry showMainMenu(TextConsole& console) {
+    drawMenu(console, "    M A I N   M E N U    ", 10, 27, kChoices);
     return ShellEntry::ReadMainSelection;
 }
 

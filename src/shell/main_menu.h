@@ -9,7 +9,7 @@ ShellEntry enterMainMenu(Program& program);
 // The resets of enterMainMenu without drawing the menu.
 void resetForMainMenu(Program& program);
 // Draws the whole menu, then reads a selection.
-ShellEntry showMainMenu(Program& program);
+ShellEntry showMainMenu(TextConsole& console);
 // Redraws the outer frame and the prompt, reads a key and hands over to the chosen feature.
 ShellEntry readMainSelection(Program& program);
 

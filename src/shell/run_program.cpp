@@ -16,7 +16,7 @@ void runProgram(Program& program) {
         for (;;) {
             switch (next) {
             case ShellEntry::EnterMainMenu: next = enterMainMenu(program); break;
-            case ShellEntry::ShowMainMenu: next = showMainMenu(program); break;
+            case ShellEntry::ShowMainMenu: next = showMainMenu(program.console); break;
             case ShellEntry::ReadMainSelection: next = readMainSelection(program); break;
             case ShellEntry::RunExitSequence: runExitSequence(program); return;
             }

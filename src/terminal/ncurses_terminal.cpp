@@ -52,12 +52,20 @@ void onCrashSignal(int signalNumber) {
     std::raise(signalNumber);
 }
 
-void appendCapability(const char* name) {
+// The terminal's string for a capability, or nothing when it has none.
+const char* capability(const char* name) {
     const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    // tigetstr marks a name that is no string capability with (char*)-1.
+    if (value == reinterpret_cast<char*>(-1)) return nullptr;  // NOLINT(performance-no-int-to-ptr)
+    return value;
+}
+
+void appendCapability(const char* name) {
+    const char* value = capability(name);
+    if (value == nullptr) return;
     const std::size_t length = std::strlen(value);
     if (restoreSequenceLength + length >= sizeof restoreSequence) return;
-    std::memcpy(restoreSequence + restoreSequenceLength, value, length);
+    std::copy_n(value, length, restoreSequence + restoreSequenceLength);
     restoreSequenceLength += length;
 }
 
@@ -74,6 +82,9 @@ void installHandlers() {
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &action, nullptr);
 }
+
+// The PC's programmable interval timer, which the console's tone period is counted in.
+constexpr long kTimerFrequencyHz = 1193180;
 
 // CGA colour numbers to curses colour numbers (the red and blue bits are swapped).
 constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -95,8 +106,7 @@ NcursesTerminal::NcursesTerminal() {
         type == nullptr || *type == '\0' ? std::string("TERM is not set") : "TERM=" + std::string(type);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) throw TerminalUnusable{"the terminal type is not known here (" + named + ")"};
-    const char* moveCursor = tigetstr("cup");
-    if (moveCursor == nullptr || moveCursor == reinterpret_cast<char*>(-1)) {
+    if (capability("cup") == nullptr) {
         endwin();
         delscreen(screen_);
         throw TerminalUnusable{"this terminal (" + named + ") cannot move the cursor, which the full-screen program needs"};
@@ -299,8 +309,8 @@ void NcursesTerminal::tone(int hertz, double ticks) {
             ::ioctl(STDIN_FILENO, KIOCSOUND, 0);
             return;
         }
-        const long milliseconds = static_cast<long>(ticks * 1000.0 / 18.2);
-        const long period = 1193180L / hertz;
+        const long milliseconds = static_cast<long>(ticks * 1000.0 / clockTicksPerSecond);
+        const long period = kTimerFrequencyHz / hertz;
         if (::ioctl(STDIN_FILENO, KDMKTONE, (milliseconds << 16) | (period & 0xFFFF)) == 0) return;
     }
     // A click on every key would be noise on a terminal emulator: only tones of a tick or more ring.

@@ -2,14 +2,12 @@
 
 #include "packs/scripture_card.h"
 #include "subprocess.h"
+#include "support/pack_records.h"
 
 namespace corvalin {
 namespace {
 
-std::string record(std::string_view reference, std::string_view line) {
-    const std::array<std::string, 6> lines = {std::string(line), "", "", "", "", ""};
-    return ScriptureCard::fromTexts(reference, lines).toRecord();
-}
+std::string record(const std::string& reference, const std::string& line) { return cardRecord(reference, {line}); }
 
 std::string cards(int count) {
     std::string bytes;

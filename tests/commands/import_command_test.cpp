@@ -5,16 +5,15 @@
 
 #include "packs/scripture_card.h"
 #include "subprocess.h"
+#include "support/pack_records.h"
 
 namespace corvalin {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string record(std::string_view reference, Lines lines) {
-    lines.resize(ScriptureCard::lineCount);
-    return ScriptureCard::fromTexts(reference, std::span<const std::string, ScriptureCard::lineCount>(lines))
-        .toRecord();
+std::string record(const std::string& reference, const std::array<std::string, 6>& lines) {
+    return cardRecord(reference, lines);
 }
 
 class ImportCommand : public testing::Test {

@@ -1,4 +1,5 @@
 #include "subprocess.h"
+#include "support/test_files.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -90,15 +91,6 @@ std::vector<std::string> ScratchFolder::names() const {
     for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace corvalin

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 namespace corvalin {
 
 struct ProgramRun {
@@ -48,7 +50,5 @@ private:
     std::filesystem::path path_;
 };
 
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace corvalin

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "program_fixture.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
@@ -25,11 +26,6 @@ const Card kRomans623{
     "Romans 6:23",
     {"For the wages of sin is death; but the gift of God is eternal life", "through Jesus Christ our Lord."}};
 const Card kPsalm231{"Psalm 23:1", {"The LORD is my shepherd; I shall not want."}};
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 // A pack as the program reads it: per card the 15-character reference and six line fields of
 // 71 characters, each starting with "\".

@@ -1,4 +1,5 @@
 #include "editor_e2e_fixture.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
@@ -7,11 +8,6 @@ using EditorBrowser = EditorProgramTest;
 
 const std::string kCard =
     cardRecord("John 3:16", {"For God so loved the world,", "", "", "", "", "but have everlasting life."});
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 TEST_F(EditorBrowser, OneCardPackBeepsAtBothEndsAndEditsAreWrittenInPlace) {
     writePack("JOHN.PAK", kCard);

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "../editor/card_records.h"
+#include "support/pack_records.h"
+#include "support/test_files.h"
 #include "program_fixture.h"
 
 namespace corvalin {
@@ -18,12 +19,9 @@ namespace corvalin {
 class EditorProgramTest : public ProgramTest {
 protected:
     void writePack(const std::string& name, const std::string& bytes) const {
-        std::ofstream(workingDirectory_ / name, std::ios::binary) << bytes;
+        writeFile(workingDirectory_ / name, bytes);
     }
-    std::string fileBytes(const std::string& name) const {
-        std::ifstream in(workingDirectory_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string fileBytes(const std::string& name) const { return readFile(workingDirectory_ / name); }
     bool exists(const std::string& name) const { return std::filesystem::exists(workingDirectory_ / name); }
 
     testing::AssertionResult showsEditMenu() {

@@ -73,63 +73,49 @@ INSTANTIATE_TEST_SUITE_P(
         return testNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
 
-class EndSignal : public ProgramTest, public testing::WithParamInterface<std::tuple<std::string, int>> {};
+// Every way a signal ends the program, and how it must end: an end signal (or Ctrl-C, which the
+// terminal turns into SIGINT) lets it tidy up and exit with 128 and the signal's number; a crash
+// gives the terminal back and dies of the signal itself.
+struct SignalEnd {
+    std::string name;
+    int signal;
+    bool typedAsCtrlC;
+    bool diesOfIt;
+};
+std::ostream& operator<<(std::ostream& out, const SignalEnd& end) { return out << end.name; }
 
-TEST_P(EndSignal, EndsTheProgramWithTheTerminalRestored) {
-    const auto& [term, signal] = GetParam();
+class SignalEnds : public ProgramTest, public testing::WithParamInterface<std::tuple<std::string, SignalEnd>> {};
+
+TEST_P(SignalEnds, EndTheProgramAsTheyShouldWithTheTerminalRestored) {
+    const auto& [term, end] = GetParam();
     start(term);
     ASSERT_TRUE(reachMainMenu());
 
-    session().sendSignal(signal);
+    if (end.typedAsCtrlC) {
+        session().sendBytes("\x03");
+    } else {
+        session().sendSignal(end.signal);
+    }
 
     const auto status = session().waitForExit();
     ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
-    // Ending by the same signal after tidying up is fine; any other signal is a crash.
-    EXPECT_TRUE(status->exited || status->signal == signal) << status->describe();
+    if (end.diesOfIt) {
+        EXPECT_EQ(status->signal, end.signal) << status->describe();
+    } else {
+        EXPECT_TRUE(status->exited && status->code == 128 + end.signal) << status->describe();
+    }
     EXPECT_TRUE(terminalRestored());
 }
 
-TEST_P(EndSignal, CtrlCEndsTheProgramWithTheTerminalRestored) {
-    const auto& term = std::get<0>(GetParam());
-    start(term);
-    ASSERT_TRUE(reachMainMenu());
-
-    session().sendBytes("\x03");
-
-    const auto status = session().waitForExit();
-    ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
-    EXPECT_TRUE(status->exited && status->code == 128 + SIGINT) << status->describe();
-    EXPECT_TRUE(terminalRestored());
-}
-
-// A crash gives the terminal back before the program dies of its signal.
-class CrashSignal : public ProgramTest, public testing::WithParamInterface<std::tuple<std::string, int>> {};
-
-TEST_P(CrashSignal, RestoresTheTerminalThenDiesOfTheSignal) {
-    const auto& [term, signal] = GetParam();
-    start(term);
-    ASSERT_TRUE(reachMainMenu());
-
-    session().sendSignal(signal);
-
-    const auto status = session().waitForExit();
-    ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
-    EXPECT_EQ(status->signal, signal) << status->describe();
-    EXPECT_TRUE(terminalRestored());
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal,
-                         testing::Combine(allTerms(), testing::Values(SIGSEGV, SIGABRT)),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalEnds,
+                         testing::Combine(allTerms(), testing::Values(SignalEnd{"CtrlC", SIGINT, true, false},
+                                                                      SignalEnd{"TERM", SIGTERM, false, false},
+                                                                      SignalEnd{"HUP", SIGHUP, false, false},
+                                                                      SignalEnd{"USR1", SIGUSR1, false, false},
+                                                                      SignalEnd{"SEGV", SIGSEGV, false, true},
+                                                                      SignalEnd{"ABRT", SIGABRT, false, true})),
                          [](const auto& info) {
-                             return testNameOf(std::get<0>(info.param)) + "_" +
-                                    sigabbrev_np(std::get<1>(info.param));
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Signals, EndSignal,
-                         testing::Combine(allTerms(), testing::Values(SIGTERM, SIGHUP, SIGUSR1)),
-                         [](const auto& info) {
-                             return testNameOf(std::get<0>(info.param)) + "_" +
-                                    sigabbrev_np(std::get<1>(info.param));
+                             return testNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "private_cups.h"
 #include "program_fixture.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kNamePrompt = "Memory Pack Name? ";
 constexpr std::string_view kPrinterMessage = "    Please Check Your Printer is ONLINE    ";
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 // Card n is "Psalm 119:n" and its lines name the card; the last line is left empty.
 std::string cardReference(int n) { return "Psalm 119:" + std::to_string(n); }
@@ -50,13 +46,6 @@ std::string listingOf(const std::string& packName, int cards) {
         listing += "\n\n";
     }
     return listing;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The program against a scheduler of the test's own. The harness gives the program a small

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_test.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
@@ -10,11 +11,6 @@ using testing::textAt;
 using CardBrowser = EditorTest;
 
 std::string dots(int n) { return std::string(static_cast<std::size_t>(n), '.'); }
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 const std::string kCardOne = cardRecord(
     "John 3:16", {"For God so loved the world,", "that he gave", "", "", "", "but have everlasting life."});
 

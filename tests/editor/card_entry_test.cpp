@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_test.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
@@ -18,11 +19,6 @@ const std::array<std::string, 6> kNextLines = {
     "but that the world through him might be saved."};
 
 std::string dots(int n) { return std::string(static_cast<std::size_t>(n), '.'); }
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 TEST_F(CardEntry, NewPackIsCreatedAndStartsAtCardOne) {
     terminal.type("2JOHN.PAK").press(keys::enter);
     EXPECT_FALSE(runEditor().has_value());

@@ -22,13 +22,12 @@ TEST_F(EditMenu, RefusedKeysChangeNothingAndMakeNoSound) {
     for (Key key : refused) terminal.press(key);
     EXPECT_FALSE(runEditor().has_value());
     ASSERT_TRUE(showsEditMenu(atKey(0)));
-    const auto soundsBefore = terminal.sounds();
     for (std::size_t n = 1; n < std::size(refused); ++n) {
         for (int row = 1; row <= Screen::rows; ++row) {
             EXPECT_EQ(atKey(n).rowText(row), atKey(0).rowText(row)) << "after key " << n << ", row " << row;
         }
     }
-    EXPECT_EQ(terminal.sounds(), soundsBefore);
+    EXPECT_EQ(terminal.sounds().size(), terminal.soundsAtKeys().at(0)) << "a sound after the first refused key";
     EXPECT_EQ(atKey(0).cell(6, 28), (Cell{' ', 14, 0}));
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "editor/edit_menu.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 
@@ -43,13 +44,10 @@ int EditorTest::bells() const {
 }
 
 void EditorTest::writeFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(folder / name, std::ios::binary) << bytes;
+    corvalin::writeFile(folder / name, bytes);
 }
 
-std::string EditorTest::fileBytes(const std::string& name) const {
-    std::ifstream in(folder / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string EditorTest::fileBytes(const std::string& name) const { return readFile(folder / name); }
 
 bool EditorTest::exists(const std::string& name) const { return fs::exists(folder / name); }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "card_records.h"
+#include "support/pack_records.h"
 #include "ui/program.h"
 #include "support/scripted_terminal.h"
 

@@ -18,8 +18,10 @@
 #include <iterator>
 #include <thread>
 
-#include "failure_of.h"
+#include "support/failure_of.h"
 #include "packs/scripture_card.h"
+#include "support/pack_records.h"
+#include "support/test_files.h"
 #include "ui/choose_pack.h"
 
 namespace corvalin {
@@ -28,9 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string recordOf(const std::string& reference) {
-    const std::array<std::string, 6> lines = {"first line of " + reference, "", "", "", "",
-                                              "last line of " + reference};
-    return ScriptureCard::fromTexts(reference, lines).toRecord();
+    return cardRecord(reference, {"first line of " + reference, "", "", "", "", "last line of " + reference});
 }
 
 // Root may write any file; a child that must meet a read-only pack runs as nobody instead.
@@ -70,12 +70,9 @@ public:
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
     void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
+        corvalin::writeFile(path(name), bytes);
     }
-    std::string readFile(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string readFile(const std::string& name) const { return corvalin::readFile(path(name)); }
     bool exists(const std::string& name) const { return fs::exists(fs::symlink_status(path(name))); }
 
     fs::path folder_;

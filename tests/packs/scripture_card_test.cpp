@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "failure_of.h"
+#include "support/failure_of.h"
 
 namespace corvalin {
 namespace {

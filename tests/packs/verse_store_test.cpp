@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "failure_of.h"
+#include "support/failure_of.h"
 
 namespace corvalin {
 namespace {

@@ -7,18 +7,12 @@
 
 #include "ui/printer.h"
 #include "private_cups.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ConfiguredPrinterTest : public ::testing::Test {
 protected:

@@ -13,22 +13,12 @@
 #include <thread>
 
 #include "packs/failure.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class FilePrinterTest : public ::testing::Test {
 protected:

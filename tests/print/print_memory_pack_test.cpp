@@ -16,6 +16,7 @@
 #include "packs/scripture_card.h"
 #include "shell/run_program.h"
 #include "support/scripted_terminal.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
@@ -27,11 +28,6 @@ using testing::textAt;
 constexpr const char* kPrinterMessage = "    Please Check Your Printer is ONLINE    ";
 constexpr const char* kMenuPrompt = " Press selection to continue, or F1 to exit ";
 constexpr const char* kNamePrompt = "Memory Pack Name? ";
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 struct Card {
     std::string reference;

@@ -1,4 +1,5 @@
 #include "private_cups.h"
+#include "support/test_files.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -46,19 +47,6 @@ bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         std::this_thread::sleep_for(kPollInterval);
     }
     return true;
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Starts a program with its output going to the end of a log file.

@@ -25,7 +25,10 @@ std::optional<Key> ScriptedTerminal::waitForKey(std::optional<std::chrono::milli
     if (timeout && !script_.front().typedAhead) return std::nullopt;
     const Step step = script_.front();
     script_.pop_front();
-    if (!step.typedAhead) screensAtKeys_.push_back(shown_);
+    if (!step.typedAhead) {
+        screensAtKeys_.push_back(shown_);
+        soundsAtKeys_.push_back(sounds_.size());
+    }
     return step.key;
 }
 

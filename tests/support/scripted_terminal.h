@@ -36,6 +36,8 @@ public:
 
     // The screen as shown at each wait that took a scripted key, in order.
     const std::vector<Screen>& screensAtKeys() const { return screensAtKeys_; }
+    // How many sounds had been made when each scripted key was read.
+    const std::vector<std::size_t>& soundsAtKeys() const { return soundsAtKeys_; }
     const Screen& shown() const { return shown_; }
     const std::vector<Sound>& sounds() const { return sounds_; }
     std::size_t keysLeft() const { return script_.size(); }
@@ -48,6 +50,7 @@ private:
     std::deque<Step> script_;
     Screen shown_;
     std::vector<Screen> screensAtKeys_;
+    std::vector<std::size_t> soundsAtKeys_;
     std::vector<Sound> sounds_;
 };
 

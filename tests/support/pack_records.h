@@ -1,7 +1,7 @@
 #pragma once
 
-// Pack bytes built by hand, independent of the program's own record code, so tests of the
-// editor (scripted and end-to-end) can say exactly what a file must hold.
+// Pack bytes built by hand, independent of the program's own record code, so that every test
+// (scripted and end-to-end) can say exactly what a file must hold.
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 namespace corvalin {
 
 // A record as the editor writes it: the reference and the six lines, each padded to its width
-// and each line after its separator.
+// and each line after its separator. Lines not given are empty.
 inline std::string cardRecord(const std::string& reference, const std::array<std::string, 6>& lines) {
     std::string record = reference;
     record.resize(15, ' ');

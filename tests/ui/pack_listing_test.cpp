@@ -6,8 +6,9 @@
 #include <regex>
 
 #include "console/code_page_437.h"
-#include "pack_folder.h"
+#include "support/pack_folder.h"
 #include "support/scripted_terminal.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 namespace {
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 using testing::PackFolderTest;
 using testing::ScriptedTerminal;
 using testing::textAt;
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 struct CellCase {
     const char* title;

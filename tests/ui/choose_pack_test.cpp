@@ -8,7 +8,7 @@
 
 #include "console/code_page_437.h"
 #include "ui/pack_listing.h"
-#include "pack_folder.h"
+#include "support/pack_folder.h"
 #include "shell/run_program.h"
 #include "support/scripted_terminal.h"
 

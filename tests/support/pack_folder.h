@@ -14,6 +14,8 @@
 #include <string>
 
 #include "packs/scripture_card.h"
+#include "support/pack_records.h"
+#include "support/test_files.h"
 
 namespace corvalin::testing {
 
@@ -25,7 +27,7 @@ inline std::string cardRecord(int n) {
     for (std::size_t line = 0; line < lines.size(); ++line) {
         lines[line] = card + " line " + std::to_string(line + 1);
     }
-    return ScriptureCard::fromTexts("REF " + std::to_string(n), lines).toRecord();
+    return corvalin::cardRecord("REF " + std::to_string(n), lines);
 }
 
 // Cards 1 to `cards`, whole records.
@@ -50,12 +52,9 @@ protected:
     }
 
     void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        corvalin::writeFile(folder_ / name, bytes);
     }
-    std::string readFile(const std::string& name) const {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string readFile(const std::string& name) const { return corvalin::readFile(folder_ / name); }
     // Every name in the folder, of whatever type.
     std::set<std::string> names() const {
         std::set<std::string> found;

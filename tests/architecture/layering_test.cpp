@@ -1,0 +1,98 @@
+// The layers of src/ and what each may include: a folder includes only itself and the folders
+// below it, and the features never include one another. A new folder must be placed here
+// before it builds into the program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace corvalin {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Folders = std::set<std::string>;
+
+// Bottom up. main.cpp, at the top, may include every folder.
+const std::map<std::string, Folders>& allowedIncludes() {
+    static const std::map<std::string, Folders> table = {
+        {"console", {"console"}},
+        {"terminal", {"terminal", "console"}},
+        {"packs", {"packs", "console"}},
+        {"ui", {"ui", "packs", "console"}},
+        {"drill", {"drill", "ui", "packs", "console"}},
+        {"print", {"print", "ui", "packs", "console"}},
+        {"editor", {"editor", "ui", "packs", "console"}},
+        {"commands", {"commands", "packs", "console"}},
+        {"shell", {"shell", "drill", "print", "editor", "ui", "packs", "console"}},
+    };
+    return table;
+}
+
+// The screen model knows neither files nor the terminal, so that every screen runs without them.
+const Folders kSystemHeadersTheConsoleMustNotUse = {"curses.h", "ncurses.h", "term.h",   "dirent.h", "fcntl.h",
+                                                    "unistd.h", "sys/stat.h", "filesystem", "fstream"};
+
+struct Include {
+    std::string header;
+    bool system;
+};
+
+std::vector<Include> includesOf(const fs::path& file) {
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> found;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, include)) found.push_back({match[2], match[1] == "<"});
+    }
+    return found;
+}
+
+const fs::path kSources = fs::path(CORVALIN_SOURCE_DIR) / "src";
+
+TEST(Layering, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
+    for (const auto& entry : fs::recursive_directory_iterator(kSources)) {
+        const fs::path relative = fs::relative(entry.path(), kSources);
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+        if (relative == "main.cpp") continue;
+        const std::string folder = relative.begin()->string();
+        const auto allowed = allowedIncludes().find(folder);
+        if (allowed == allowedIncludes().end()) {
+            ADD_FAILURE() << "src/" << folder << " has no place among the layers";
+            continue;
+        }
+        for (const Include& include : includesOf(entry.path())) {
+            if (include.system) {
+                if (folder == "console") {
+                    EXPECT_FALSE(kSystemHeadersTheConsoleMustNotUse.contains(include.header))
+                        << relative << " uses <" << include.header << ">";
+                }
+                continue;
+            }
+            const std::size_t slash = include.header.find('/');
+            const std::string included = slash == std::string::npos ? "" : include.header.substr(0, slash);
+            EXPECT_TRUE(allowed->second.contains(included))
+                << relative << " includes \"" << include.header << "\", which " << folder << " may not use";
+        }
+    }
+}
+
+// The table itself keeps the rule: nothing below a folder may use it, and no two use each other.
+TEST(Layering, NoTwoFoldersIncludeEachOther) {
+    for (const auto& [folder, allowed] : allowedIncludes()) {
+        for (const std::string& other : allowed) {
+            if (other == folder) continue;
+            EXPECT_FALSE(allowedIncludes().at(other).contains(folder)) << folder << " and " << other;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvalin
