@@ -33,14 +33,16 @@ Result runImport(const fs::path& text, const fs::path& pack) {
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         freopen("/dev/null", "w", stderr);
-        execl(CORVALIN_BINARY, CORVALIN_BINARY, "import", text.c_str(), pack.c_str(), static_cast<char*>(nullptr));
+        execl(CORVALIN_BINARY, CORVALIN_BINARY, "import", text.c_str(), pack.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0,
+            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 // Writes `unit` again and again until the file holds kTextBytes.
@@ -54,14 +56,16 @@ void writeText(const fs::path& path, const std::string& unit) {
 
 int main() {
     try {
-        const fs::path folder = fs::temp_directory_path() / ("corvalin-import-bench-" + std::to_string(getpid()));
+        const fs::path folder =
+            fs::temp_directory_path() / ("corvalin-import-bench-" + std::to_string(getpid()));
         fs::create_directories(folder);
         const struct {
             const char* shape;
             std::string unit;
         } texts[] = {
             {"many cards", "John 3:16\nFor God so loved the world, that he gave his only begotten Son,\n\n"},
-            {"one card of endless lines", "For God so loved the world, that he gave his only begotten Son,\n"},
+            {"one card of endless lines",
+             "For God so loved the world, that he gave his only begotten Son,\n"},
             {"one line without an end", std::string(65536, 'w') + " "},
         };
         std::printf("corvalin import of a %zu MB text\n", kTextBytes / (1024 * 1024));
@@ -73,8 +77,10 @@ int main() {
             const Result result = runImport(path, folder / "OUT.PAK");
             const bool met = result.peakMegabytes < 50.0 && result.status == 1;
             allMet = allMet && met;
-            std::printf("%-28s %-12s %-18s %s\n", text.shape, (std::to_string(result.seconds).substr(0, 5) + " s").c_str(),
-                        (std::to_string(result.peakMegabytes).substr(0, 5) + " MB").c_str(), met ? "met" : "MISSED");
+            std::printf("%-28s %-12s %-18s %s\n", text.shape,
+                        (std::to_string(result.seconds).substr(0, 5) + " s").c_str(),
+                        (std::to_string(result.peakMegabytes).substr(0, 5) + " MB").c_str(),
+                        met ? "met" : "MISSED");
             std::fflush(stdout);
         }
         fs::remove_all(folder);

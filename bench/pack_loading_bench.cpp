@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/choose_pack.h"
 #include "packs/pak_file.h"
 #include "packs/scripture_card.h"
 #include "support/scripted_terminal.h"
+#include "ui/choose_pack.h"
 
 namespace corvalin {
 namespace {

@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "packs/failure.h"
-#include "ui/choose_pack.h"
 #include "packs/scripture_card.h"
-#include "ui/error_recovery.h"
 #include "support/scripted_terminal.h"
+#include "ui/choose_pack.h"
+#include "ui/error_recovery.h"
 
 namespace {
 
@@ -116,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Only the fatal report may take a failure that leaves the pack choice; a readable
         // regular file gives it none.
         std::fprintf(stderr, "failure %d (%s) left the pack choice: %s\n", static_cast<int>(failure.kind()),
-                     continuationFor(failure) == Continuation::FatalReport ? "fatal report" : "no catch",
+                     continuationAtPackPrompt(failure.kind()) == PromptContinuation::FatalReport
+                         ? "fatal report"
+                         : "no catch",
                      failure.where());
         check(false);
     }

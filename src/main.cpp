@@ -7,19 +7,19 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands/commands.h"
-#include "packs/failure.h"
-#include "terminal/ncurses_terminal.h"
 #include "console/text_console.h"
+#include "packs/failure.h"
+#include "shell/run_program.h"
+#include "terminal/ncurses_terminal.h"
 #include "ui/printer.h"
 #include "ui/program.h"
-#include "shell/run_program.h"
 
 namespace {
 

@@ -30,8 +30,8 @@ int runCheck(const CommandArguments& arguments, CommandStreams& streams) {
             continue;
         }
         const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
-        streams.out << name << ": " << cardsText(packCardCount(pack.length))
-                    << ", " << (problems.empty() ? "sound" : problemsText(problems.size())) << '\n';
+        streams.out << name << ": " << cardsText(packCardCount(pack.length)) << ", "
+                    << (problems.empty() ? "sound" : problemsText(problems.size())) << '\n';
         for (const std::string& problem : problems) streams.out << name << ": " << problem << '\n';
         allSound = allSound && problems.empty();
     }

@@ -41,7 +41,8 @@ PackFileBytes readPackFile(const std::string& name) {
     PackFileBytes pack;
     pack.length = status.st_size;
     constexpr std::size_t mostRead = (ScriptureCard::maxCards + 1) * ScriptureCard::recordLength;
-    if (const std::error_code readError = posix::readAt(file.get(), pack.bytes, 0, mostRead)) fail(name, readError);
+    if (const std::error_code readError = posix::readAt(file.get(), pack.bytes, 0, mostRead))
+        fail(name, readError);
     pack.length = std::max<std::int64_t>(pack.length, static_cast<std::int64_t>(pack.bytes.size()));
     return pack;
 }
@@ -61,7 +62,8 @@ void readTextLines(const std::string& name, std::size_t longestLine,
     bool skipping = false;  // the rest of an overlong line
     char buffer[65536];
     for (;;) {
-        const ssize_t count = posix::retryOnInterrupt([&] { return ::read(descriptor, buffer, sizeof buffer); });
+        const ssize_t count =
+            posix::retryOnInterrupt([&] { return ::read(descriptor, buffer, sizeof buffer); });
         if (count < 0) fail(textSourceName(name), posix::lastError());
         const bool ended = count == 0;
         std::string_view chunk(buffer, static_cast<std::size_t>(count));

@@ -9,7 +9,7 @@ namespace corvalin {
 
 // A pack file as the commands read it: its first records and its whole length.
 struct PackFileBytes {
-    std::string bytes;       // at most the records of the largest pack and one more
+    std::string bytes;        // at most the records of the largest pack and one more
     std::int64_t length = 0;  // of the whole file
 };
 

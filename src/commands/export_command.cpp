@@ -23,11 +23,13 @@ int runExport(const CommandArguments& arguments, CommandStreams& streams) {
     const std::string& name = arguments.operands[0];
     const PackFileBytes pack = readPackFile(name);
     std::vector<ScriptureCard> cards;
-    for (const std::string& record : packRecords(pack.bytes)) cards.push_back(ScriptureCard::fromRecord(record));
+    for (const std::string& record : packRecords(pack.bytes))
+        cards.push_back(ScriptureCard::fromRecord(record));
     streams.out << (formatName == "tsv" ? packToTsv(cards) : packToText(cards));
     // What could be written is written; a pack that is not sound is still said to be so.
     const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
-    for (const std::string& problem : problems) streams.err << "corvalin: " << name << ": " << problem << '\n';
+    for (const std::string& problem : problems)
+        streams.err << "corvalin: " << name << ": " << problem << '\n';
     return problems.empty() ? 0 : 1;
 }
 

@@ -40,14 +40,17 @@ int runImport(const CommandArguments& arguments, CommandStreams& streams) {
             if (problem.line > 0) streams.err << ':' << problem.line;
             streams.err << ": " << problem.message << '\n';
         }
-        if (pack.stoppedEarly) streams.err << "corvalin: " << source << ": the rest of the text was not read\n";
+        if (pack.stoppedEarly)
+            streams.err << "corvalin: " << source << ": the rest of the text was not read\n";
         return 1;
     }
     std::string bytes;
     for (const ScriptureCard& card : pack.cards) bytes += card.toRecord();
-    if (const std::error_code error = writeWholePack(packName, bytes, force ? Overwrite::Replace : Overwrite::Refuse)) {
-        throw CommandError(packName + ": " + (error == std::errc::file_exists ? "exists already; --force replaces it"
-                                                                               : error.message()));
+    if (const std::error_code error =
+            writeWholePack(packName, bytes, force ? Overwrite::Replace : Overwrite::Refuse)) {
+        throw CommandError(
+            packName + ": " +
+            (error == std::errc::file_exists ? "exists already; --force replaces it" : error.message()));
     }
     return 0;
 }

@@ -97,7 +97,8 @@ std::vector<std::string> packProblems(std::string_view firstBytes, std::int64_t 
     }
     // Only the cards the program could load are looked into, so that a huge file costs no more.
     const std::vector<std::string> records = packRecords(firstBytes);
-    for (std::size_t i = 0; i < records.size() && i < static_cast<std::size_t>(ScriptureCard::maxCards); ++i) {
+    for (std::size_t i = 0; i < records.size() && i < static_cast<std::size_t>(ScriptureCard::maxCards);
+         ++i) {
         checkRecord(records[i], static_cast<std::int64_t>(i + 1), problems);
     }
     if (problems.size() > maxProblemsReported) {

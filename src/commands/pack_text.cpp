@@ -4,10 +4,10 @@
 #include <array>
 #include <optional>
 
-#include "console/line_wrapping.h"
-#include "packs/pack_characters.h"
 #include "console/code_page_437.h"
+#include "console/line_wrapping.h"
 #include "console/utf8.h"
+#include "packs/pack_characters.h"
 
 namespace corvalin {
 namespace {
@@ -39,7 +39,6 @@ std::vector<std::string_view> shownLines(const ScriptureCard& card) {
     for (const std::string& field : card.lineFields) lines.push_back(shownLineText(field));
     return lines;
 }
-
 
 }  // namespace
 

@@ -30,7 +30,8 @@ void gradeCard(Program& program, std::int16_t card, Grade grade) {
     if (grade == Grade::Known) ++drill.correctCount;
     writeAnyKeyPrompt(program.console);
     showScoreLine(program.console, drill.correctCount, drill.askedCount);
-    statusTable(program.store, drill.direction)[card] = grade == Grade::Known ? CardStatus::Known : CardStatus::Missed;
+    statusTable(program.store, drill.direction)[card] =
+        grade == Grade::Known ? CardStatus::Known : CardStatus::Missed;
     --cardsLeft(drill);
     showVersesLeft(program.console, cardsLeft(drill));
 }

@@ -80,7 +80,8 @@ void showVersesLeft(TextConsole& console, std::int16_t left) {
     }
 }
 
-Grade askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card, std::int16_t left) {
+Grade askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                     std::int16_t left) {
     for (;;) {
         showQuestion(console, view, card);
         revealAnswer(console, view, card);

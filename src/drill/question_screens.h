@@ -36,6 +36,7 @@ void showVersesLeft(TextConsole& console, std::int16_t left);
 
 // Asks a card until it is graded Known or NeedsStudy: the question, the answer with `left` as
 // the counter, the grade, and all again for each InstantReview.
-Grade askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card, std::int16_t left);
+Grade askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                     std::int16_t left);
 
 }  // namespace corvalin

@@ -32,7 +32,8 @@ RetestList chosenList(Program& program) {
 
 std::int16_t pickRetestEntry(Program& program, const RetestList& list) {
     const auto count = static_cast<std::int16_t>(list.entries.size());
-    return drawOpenNumber(program, count, [&](std::int16_t k) { return !list.keyText(list.entries[k - 1]).empty(); });
+    return drawOpenNumber(program, count,
+                          [&](std::int16_t k) { return !list.keyText(list.entries[k - 1]).empty(); });
 }
 
 void gradeRetestEntry(Program& program, const RetestList& list, RetestEntry& entry, Grade grade) {

@@ -83,6 +83,4 @@ void showNotSaved(TextConsole& console, const EditorFile& pack, const Failure& f
     console.awaitKey();
 }
 
-
-
 }  // namespace corvalin

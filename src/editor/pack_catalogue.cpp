@@ -1,7 +1,7 @@
 #include "editor/pack_catalogue.h"
 
-#include "ui/pack_listing.h"
 #include "packs/scripture_card.h"
+#include "ui/pack_listing.h"
 
 namespace corvalin {
 

@@ -61,17 +61,16 @@ const char* fileTypeName(mode_t mode) {
     switch (error) {
     case ENOENT:
         if (::lstat(name.c_str(), &link) == 0) {
-            throw Failure(FailureKind::PathNotFound, step, name,
-                         "it is a link to a file that is not there", error);
+            throw Failure(FailureKind::PathNotFound, step, name, "it is a link to a file that is not there",
+                          error);
         }
         if (!posix::nameExists(posix::folderOf(name))) {
             throw Failure(FailureKind::PathNotFound, step, name,
-                         "there is no folder " + posix::folderOf(name), error);
+                          "there is no folder " + posix::folderOf(name), error);
         }
         throw Failure(FailureKind::FileNotFound, step, name, "there is no such pack", error);
     case ENOTDIR:
-        throw Failure(FailureKind::PathNotFound, step, name, "a part of the path is not a folder",
-                     error);
+        throw Failure(FailureKind::PathNotFound, step, name, "a part of the path is not a folder", error);
     case EISDIR: throw Failure(FailureKind::NotAPack, step, name, "it is a folder, not a pack file", error);
     case ENXIO:  // a socket, or a device without a driver
     case ENODEV: throw Failure(FailureKind::NotAPack, step, name, "it is not a pack file", error);
@@ -82,10 +81,10 @@ const char* fileTypeName(mode_t mode) {
     case EPERM:
     case EROFS:
     case ETXTBSY:
-        throw Failure(FailureKind::PermissionDenied, step, name,
-                     forWriting && posix::nameExists(name) ? "it may only be read, not changed"
-                                                           : "permission denied",
-                     error);
+        throw Failure(
+            FailureKind::PermissionDenied, step, name,
+            forWriting && posix::nameExists(name) ? "it may only be read, not changed" : "permission denied",
+            error);
     case ENOSPC:
     case EDQUOT: throw Failure(FailureKind::DiskFull, step, name, errorText(error), error);
     default: throw Failure(FailureKind::DeviceIoError, step, name, errorText(error), error);
@@ -101,7 +100,7 @@ void checkIsPack(const posix::FileDescriptor& file, const std::string& name) {
     }
     if (!S_ISREG(status.st_mode)) {
         throw Failure(FailureKind::NotAPack, "opening pack", name,
-                     std::string("it is ") + fileTypeName(status.st_mode) + ", not a pack file");
+                      std::string("it is ") + fileTypeName(status.st_mode) + ", not a pack file");
     }
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -118,9 +117,9 @@ void checkName(const std::string& name) {
 
 std::string readAllOf(int descriptor, std::int64_t length, const std::string& name) {
     std::string contents;
-    if (const std::error_code error = posix::readAt(descriptor, contents, 0, static_cast<std::size_t>(length))) {
-        throw Failure(FailureKind::DeviceIoError, "reading pack", name, error.message(),
-                     error.value());
+    if (const std::error_code error =
+            posix::readAt(descriptor, contents, 0, static_cast<std::size_t>(length))) {
+        throw Failure(FailureKind::DeviceIoError, "reading pack", name, error.message(), error.value());
     }
     return contents;
 }
@@ -190,7 +189,8 @@ void PakFile::followName() {
 }
 
 std::string PakFile::readCardRecord(std::int64_t n) {
-    if (n < 1 || n > highestRecordNumber) fail(FailureKind::Internal, cardStep("reading", n), "no such record");
+    if (n < 1 || n > highestRecordNumber)
+        fail(FailureKind::Internal, cardStep("reading", n), "no such record");
     if (writable_) followName();
     std::string present;
     if (const std::error_code error =
@@ -233,8 +233,8 @@ void PakFile::rewrite(std::string_view step, Change&& change) {
     // leaves either the old pack or the new one, every record whole. A pack with other hard
     // links is written in place instead, so that they keep showing it.
     if (opened.st_nlink == 1) {
-        posix::FileDescriptor written = posix::replaceFileWhole(resolved.get(), contents, opened.st_mode & 07777,
-                                                                posix::Replacement::Replace, error);
+        posix::FileDescriptor written = posix::replaceFileWhole(
+            resolved.get(), contents, opened.st_mode & 07777, posix::Replacement::Replace, error);
         if (written) {
             [[maybe_unused]] const int owned = ::fchown(written.get(), opened.st_uid, opened.st_gid);
             file_ = std::move(written);
@@ -251,7 +251,8 @@ void PakFile::rewrite(std::string_view step, Change&& change) {
     if (!error) error = posix::syncData(locked.descriptor());
     if (error) {
         // Cut off a part-written record, so the pack keeps the whole records it had.
-        if (contents.size() > before.size()) static_cast<void>(::ftruncate(locked.descriptor(), opened.st_size));
+        if (contents.size() > before.size())
+            static_cast<void>(::ftruncate(locked.descriptor(), opened.st_size));
         failWrite(error);
     }
     // From now on the cards are read from the file the name leads to.
@@ -262,7 +263,8 @@ void PakFile::rewrite(std::string_view step, Change&& change) {
 
 std::int64_t PakFile::appendCard(const std::string& record) {
     constexpr std::string_view step = "adding a card to pack";
-    if (record.size() != ScriptureCard::recordLength) fail(FailureKind::Internal, step, "the record is not whole");
+    if (record.size() != ScriptureCard::recordLength)
+        fail(FailureKind::Internal, step, "the record is not whole");
     std::int64_t n = 0;
     rewrite(step, [&](std::string& contents) {
         const auto length = static_cast<std::int64_t>(contents.size());
@@ -277,7 +279,8 @@ std::int64_t PakFile::appendCard(const std::string& record) {
         if (offset > length) {
             // After a partial last record: that one is completed too, so no gap is left.
             offset -= recordBytes;
-            bytes = completedCardRecord(std::string_view(contents).substr(static_cast<std::size_t>(offset))) + bytes;
+            bytes = completedCardRecord(std::string_view(contents).substr(static_cast<std::size_t>(offset))) +
+                    bytes;
         }
         contents.resize(static_cast<std::size_t>(offset));
         contents += bytes;
@@ -287,14 +290,16 @@ std::int64_t PakFile::appendCard(const std::string& record) {
 
 void PakFile::replaceCard(std::int64_t n, std::string_view before, const std::string& record) {
     const std::string step = cardStep("writing", n);
-    if (record.size() != ScriptureCard::recordLength) fail(FailureKind::Internal, step, "the record is not whole");
+    if (record.size() != ScriptureCard::recordLength)
+        fail(FailureKind::Internal, step, "the record is not whole");
     rewrite(step, [&](std::string& contents) {
         const auto length = static_cast<std::int64_t>(contents.size());
         if (n < 1 || n > packCardCount(length)) {
             fail(FailureKind::PackChanged, step, "the card is no longer in the pack");
         }
         const auto offset = static_cast<std::size_t>((n - 1) * recordBytes);
-        if (completedCardRecord(std::string_view(contents).substr(offset, ScriptureCard::recordLength)) != before) {
+        if (completedCardRecord(std::string_view(contents).substr(offset, ScriptureCard::recordLength)) !=
+            before) {
             fail(FailureKind::PackChanged, step, "another program changed the card meanwhile");
         }
         contents.resize(std::max(contents.size(), offset + ScriptureCard::recordLength));

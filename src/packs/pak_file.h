@@ -81,5 +81,4 @@ private:
     bool created_ = false;
 };
 
-
 }  // namespace corvalin

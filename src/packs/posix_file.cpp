@@ -48,7 +48,8 @@ std::error_code readAt(int descriptor, std::string& into, off_t offset, std::siz
     std::size_t got = 0;
     while (got < length) {
         const ssize_t count = retryOnInterrupt([&] {
-            return ::pread(descriptor, into.data() + start + got, length - got, offset + static_cast<off_t>(got));
+            return ::pread(descriptor, into.data() + start + got, length - got,
+                           offset + static_cast<off_t>(got));
         });
         if (count < 0) {
             into.resize(start + got);
@@ -63,7 +64,8 @@ std::error_code readAt(int descriptor, std::string& into, off_t offset, std::siz
 
 std::error_code writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t count = retryOnInterrupt([&] { return ::write(descriptor, bytes.data(), bytes.size()); });
+        const ssize_t count =
+            retryOnInterrupt([&] { return ::write(descriptor, bytes.data(), bytes.size()); });
         if (count < 0) return lastError();
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
@@ -126,8 +128,8 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 FileDescriptor replaceFileWhole(const std::string& target, std::string_view bytes, mode_t mode,
                                 Replacement how, std::error_code& error) {
     const std::string folder = folderOf(target);
-    std::string temporary = (target.find('/') == std::string::npos ? "" : folder + "/") + "." +
-                            baseNameOf(target) + ".XXXXXX";
+    std::string temporary =
+        (target.find('/') == std::string::npos ? "" : folder + "/") + "." + baseNameOf(target) + ".XXXXXX";
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file) {
         error = lastError();

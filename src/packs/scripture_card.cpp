@@ -17,8 +17,9 @@ std::string fitted(std::string_view text, std::size_t width) {
 
 ScriptureCard ScriptureCard::fromRecord(std::string_view record) {
     if (record.size() != recordLength) {
-        throw Failure(FailureKind::Internal, "splitting a card record", "",
-                      "it has " + std::to_string(record.size()) + " bytes, not " + std::to_string(recordLength));
+        throw Failure(
+            FailureKind::Internal, "splitting a card record", "",
+            "it has " + std::to_string(record.size()) + " bytes, not " + std::to_string(recordLength));
     }
     ScriptureCard card;
     card.reference = record.substr(0, referenceLength);

@@ -94,8 +94,9 @@ void FilePrinter::fail(std::string_view step) {
     FailureKind kind = FailureKind::DeviceIoError;
     if (error == ENOSPC || error == EDQUOT) kind = FailureKind::DiskFull;
     if (error == ETIMEDOUT) kind = FailureKind::DeviceTimeout;
-    const std::string cause = error == ETIMEDOUT ? "it took nothing for " + std::to_string(patience_.count() / 1000) + " seconds"
-                                                 : std::strerror(error);
+    const std::string cause =
+        error == ETIMEDOUT ? "it took nothing for " + std::to_string(patience_.count() / 1000) + " seconds"
+                           : std::strerror(error);
     throw Failure(kind, "printing: " + std::string(step), path_.string(), cause, error);
 }
 

@@ -1,8 +1,8 @@
 #include "shell/restart_for_drill.h"
 
 #include "drill/direction_menu.h"
-#include "ui/choose_pack.h"
 #include "shell/main_menu.h"
+#include "ui/choose_pack.h"
 
 namespace corvalin {
 

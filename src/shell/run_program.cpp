@@ -2,9 +2,9 @@
 
 #include "console/line_wrapping.h"
 #include "shell/exit_sequence.h"
-#include "ui/frames.h"
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 

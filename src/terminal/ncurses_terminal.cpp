@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "console/code_page_437.h"
+#include "console/line_wrapping.h"
 #include "terminal/glyphs.h"
 #include "terminal/key_translation.h"
-#include "console/line_wrapping.h"
 
 namespace corvalin {
 namespace {
@@ -109,7 +109,8 @@ NcursesTerminal::NcursesTerminal() {
     if (capability("cup") == nullptr) {
         endwin();
         delscreen(screen_);
-        throw TerminalUnusable{"this terminal (" + named + ") cannot move the cursor, which the full-screen program needs"};
+        throw TerminalUnusable{"this terminal (" + named +
+                               ") cannot move the cursor, which the full-screen program needs"};
     }
     active_ = true;
     cbreak();

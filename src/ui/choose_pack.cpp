@@ -71,7 +71,8 @@ Attempt tryToChoosePack(Program& program, const std::string& notice) {
     } catch (const Failure& failure) {
         switch (continuationAtPackPrompt(failure.kind())) {
         case PromptContinuation::AskAgain: return {};
-        case PromptContinuation::AskAgainSayingWhy: return {std::nullopt, cannotOpenNotice(program.packName, failure)};
+        case PromptContinuation::AskAgainSayingWhy:
+            return {std::nullopt, cannotOpenNotice(program.packName, failure)};
         case PromptContinuation::BackToMenu: return {PackChoice::BackToMainMenu, {}};
         case PromptContinuation::DamagedPack:
         case PromptContinuation::FatalReport: throw;
@@ -135,6 +136,8 @@ std::string cannotOpenNotice(std::string_view shownName, const Failure& failure)
     return "Cannot open " + std::string(shownName) + ": " + failure.cause() + ".";
 }
 
-std::string holdsNoCardsNotice(std::string_view shownName) { return std::string(shownName) + " holds no cards."; }
+std::string holdsNoCardsNotice(std::string_view shownName) {
+    return std::string(shownName) + " holds no cards.";
+}
 
 }  // namespace corvalin

@@ -35,8 +35,9 @@ const std::map<std::string, Folders>& allowedIncludes() {
 }
 
 // The screen model knows neither files nor the terminal, so that every screen runs without them.
-const Folders kSystemHeadersTheConsoleMustNotUse = {"curses.h", "ncurses.h", "term.h",   "dirent.h", "fcntl.h",
-                                                    "unistd.h", "sys/stat.h", "filesystem", "fstream"};
+const Folders kSystemHeadersTheConsoleMustNotUse = {"curses.h",   "ncurses.h",  "term.h",
+                                                    "dirent.h",   "fcntl.h",    "unistd.h",
+                                                    "sys/stat.h", "filesystem", "fstream"};
 
 struct Include {
     std::string header;

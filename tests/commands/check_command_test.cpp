@@ -7,7 +7,9 @@
 namespace corvalin {
 namespace {
 
-std::string record(const std::string& reference, const std::string& line) { return cardRecord(reference, {line}); }
+std::string record(const std::string& reference, const std::string& line) {
+    return cardRecord(reference, {line});
+}
 
 std::string cards(int count) {
     std::string bytes;

@@ -83,9 +83,10 @@ TEST(ExportCommand, WritesCodePage437AsUtf8AndTheCardsThatLoadingCounts) {
     const ProgramRun run = runCorvalin({"export", "CUT.PAK"}, {.folder = folder.path()});
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "corvalin: CUT.PAK: length of 741 bytes is not a whole number of 441-byte records: the last card "
-              "has only 300 of its bytes\n");
+    EXPECT_EQ(
+        run.err,
+        "corvalin: CUT.PAK: length of 741 bytes is not a whole number of 441-byte records: the last card "
+        "has only 300 of its bytes\n");
     EXPECT_EQ(run.out, "Ps 23:1 \u00E9\u00A3\nThe LORD is my shepherd\u00B7\n\nPs 23:2\nHe maketh me\n");
 }
 

@@ -151,7 +151,8 @@ TEST_F(ImportCommand, ForcedImportKeepsTheLinkAndTheModeOfThePack) {
 // even read, and problems are reported up to a limit.
 TEST_F(ImportCommand, StopsReadingWhenNothingMoreCanChangeTheOutcome) {
     std::string text;
-    for (int n = 1; n <= 500; ++n) text += "Card " + std::to_string(n) + "\nverse \\ " + std::to_string(n) + "\n\n";
+    for (int n = 1; n <= 500; ++n)
+        text += "Card " + std::to_string(n) + "\nverse \\ " + std::to_string(n) + "\n\n";
     const ProgramRun run = importText(text);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 101) << run.err;

@@ -1,5 +1,4 @@
 #include "subprocess.h"
-#include "support/test_files.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "support/test_files.h"
 
 extern char** environ;
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "packs/scripture_card.h"
-#include "ui/program.h"
 #include "support/scripted_terminal.h"
+#include "ui/program.h"
 
 namespace corvalin::testing {
 

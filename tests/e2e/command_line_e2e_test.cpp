@@ -44,7 +44,8 @@ TEST_F(CommandLine, ATerminalThatCannotMoveTheCursorIsRefusedWithTheReason) {
     const auto status = session().waitForExit();
     ASSERT_TRUE(status.has_value()) << "still running" << screenForMessage();
     EXPECT_TRUE(status->exited && status->code == 1) << status->describe();
-    EXPECT_NE(session().received().find("this terminal (TERM=dumb) cannot move the cursor"), std::string::npos)
+    EXPECT_NE(session().received().find("this terminal (TERM=dumb) cannot move the cursor"),
+              std::string::npos)
         << session().received();
     EXPECT_FALSE(session().altScreenActive());
 }

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <tuple>
 
+#include "program_fixture.h"
 #include "support/pack_records.h"
 #include "support/test_files.h"
-#include "program_fixture.h"
 
 namespace corvalin {
 

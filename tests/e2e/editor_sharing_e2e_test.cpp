@@ -19,7 +19,8 @@ protected:
         other.type("a");
         if (!other.waitForText(23, 19, kMenuPrompt)) return testing::AssertionFailure() << "no menu";
         other.type("4");
-        if (!other.waitForText(6, 28, "    E D I T   M E N U    ")) return testing::AssertionFailure() << "no edit menu";
+        if (!other.waitForText(6, 28, "    E D I T   M E N U    "))
+            return testing::AssertionFailure() << "no edit menu";
         other.type("2");
         if (!other.waitFor([&] { return other.find("Name of Corvalindeth Packet to Edit: ").has_value(); })) {
             return testing::AssertionFailure() << "no name prompt";
@@ -75,7 +76,8 @@ TEST_F(EditorSharing, APackReplacedByAnImportWhileBrowsedKeepsTheImportAndTakesT
     ASSERT_TRUE(shows(5, 4, "1: Reference >> Psalm 1:1"));
 
     const std::string text = (workingDirectory_ / "cards.txt").string();
-    std::ofstream(text) << "John 1:1\nIn the beginning was the Word.\n\nJohn 1:2\nThe same was in the beginning.\n";
+    std::ofstream(text)
+        << "John 1:1\nIn the beginning was the Word.\n\nJohn 1:2\nThe same was in the beginning.\n";
     const std::string import = std::string(CORVALIN_BINARY) + " import --force " + text + " " +
                                (workingDirectory_ / "JOHN.PAK").string();
     ASSERT_EQ(std::system(import.c_str()), 0);
@@ -111,7 +113,8 @@ TEST_F(EditorSharing, APasteIntoACardStopsAtTheQuestion) {
     session().type(paste.substr(0, 500));
     ASSERT_TRUE(shows(11, 1, "Is everything correct ?  (Y/N)?"));
     ASSERT_TRUE(session().waitForQuiet(std::chrono::milliseconds(300)));
-    EXPECT_EQ(session().text(11, 32, 10), std::string(10, ' ')) << "the question was answered" << screenForMessage();
+    EXPECT_EQ(session().text(11, 32, 10), std::string(10, ' '))
+        << "the question was answered" << screenForMessage();
     EXPECT_EQ(fileBytes("NEW.PAK"), "");
 
     session().type("n");

@@ -84,7 +84,8 @@ struct SignalEnd {
 };
 std::ostream& operator<<(std::ostream& out, const SignalEnd& end) { return out << end.name; }
 
-class SignalEnds : public ProgramTest, public testing::WithParamInterface<std::tuple<std::string, SignalEnd>> {};
+class SignalEnds : public ProgramTest,
+                   public testing::WithParamInterface<std::tuple<std::string, SignalEnd>> {};
 
 TEST_P(SignalEnds, EndTheProgramAsTheyShouldWithTheTerminalRestored) {
     const auto& [term, end] = GetParam();
@@ -108,12 +109,13 @@ TEST_P(SignalEnds, EndTheProgramAsTheyShouldWithTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEnds,
-                         testing::Combine(allTerms(), testing::Values(SignalEnd{"CtrlC", SIGINT, true, false},
-                                                                      SignalEnd{"TERM", SIGTERM, false, false},
-                                                                      SignalEnd{"HUP", SIGHUP, false, false},
-                                                                      SignalEnd{"USR1", SIGUSR1, false, false},
-                                                                      SignalEnd{"SEGV", SIGSEGV, false, true},
-                                                                      SignalEnd{"ABRT", SIGABRT, false, true})),
+                         testing::Combine(allTerms(),
+                                          testing::Values(SignalEnd{"CtrlC", SIGINT, true, false},
+                                                          SignalEnd{"TERM", SIGTERM, false, false},
+                                                          SignalEnd{"HUP", SIGHUP, false, false},
+                                                          SignalEnd{"USR1", SIGUSR1, false, false},
+                                                          SignalEnd{"SEGV", SIGSEGV, false, true},
+                                                          SignalEnd{"ABRT", SIGABRT, false, true})),
                          [](const auto& info) {
                              return testNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });

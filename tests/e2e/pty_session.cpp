@@ -1,8 +1,7 @@
 #include "pty_session.h"
 
-#include <grp.h>
-
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>

@@ -27,7 +27,8 @@ TEST_F(EditMenu, RefusedKeysChangeNothingAndMakeNoSound) {
             EXPECT_EQ(atKey(n).rowText(row), atKey(0).rowText(row)) << "after key " << n << ", row " << row;
         }
     }
-    EXPECT_EQ(terminal.sounds().size(), terminal.soundsAtKeys().at(0)) << "a sound after the first refused key";
+    EXPECT_EQ(terminal.sounds().size(), terminal.soundsAtKeys().at(0))
+        << "a sound after the first refused key";
     EXPECT_EQ(atKey(0).cell(6, 28), (Cell{' ', 14, 0}));
 }
 
@@ -103,7 +104,8 @@ TEST_F(EditMenu, AFolderNamedLikeAPackIsAskedForAgainWithTheReason) {
     EXPECT_FALSE(runEditor().has_value());
     for (const std::size_t asked : {9u, 19u}) {
         EXPECT_TRUE(showsAt(atKey(asked), 2, 1, "OLD     .PAK<DIR> ")) << asked;
-        EXPECT_TRUE(showsAt(atKey(asked), 4, 1, "Cannot open OLD.PAK: it is a folder, not a pack file. ")) << asked;
+        EXPECT_TRUE(showsAt(atKey(asked), 4, 1, "Cannot open OLD.PAK: it is a folder, not a pack file. "))
+            << asked;
         EXPECT_TRUE(showsAt(atKey(asked), 5, 1, "Name of Corvalindeth Packet to")) << asked;
         EXPECT_TRUE(showsEditMenu(atKey(asked + 1))) << asked;
     }

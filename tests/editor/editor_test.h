@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "support/pack_records.h"
-#include "ui/program.h"
 #include "support/scripted_terminal.h"
+#include "ui/program.h"
 
 namespace corvalin {
 

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -18,8 +18,8 @@
 #include <iterator>
 #include <thread>
 
-#include "support/failure_of.h"
 #include "packs/scripture_card.h"
+#include "support/failure_of.h"
 #include "support/pack_records.h"
 #include "support/test_files.h"
 #include "ui/choose_pack.h"
@@ -109,14 +109,12 @@ TEST_F(PakFileTest, NewNameIsCreatedEmptyExactlyAsTypedOnlyWhenAskedTo) {
     const auto reading = failureOf([&] { PakFile::openForReading(path("word")); });
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->kind(), FailureKind::FileNotFound);
-    const auto editing = failureOf(
-        [&] { PakFile::openForWriting(path("word"), PakFile::IfMissing::Fail); });
+    const auto editing = failureOf([&] { PakFile::openForWriting(path("word"), PakFile::IfMissing::Fail); });
     ASSERT_TRUE(editing);
     EXPECT_EQ(editing->kind(), FailureKind::FileNotFound);
     EXPECT_FALSE(exists("word"));
 
-    const PakFile file =
-        PakFile::openForWriting(path("word"), PakFile::IfMissing::Create);
+    const PakFile file = PakFile::openForWriting(path("word"), PakFile::IfMissing::Create);
     EXPECT_TRUE(file.isOpen());
     EXPECT_TRUE(file.created());
     EXPECT_EQ(file.name(), path("word"));
@@ -125,8 +123,7 @@ TEST_F(PakFileTest, NewNameIsCreatedEmptyExactlyAsTypedOnlyWhenAskedTo) {
     EXPECT_TRUE(fs::is_regular_file(path("word")));
     EXPECT_FALSE(exists("word.PAK"));
     EXPECT_FALSE(exists("WORD.PAK"));
-    const PakFile again =
-        PakFile::openForWriting(path("word"), PakFile::IfMissing::Create);
+    const PakFile again = PakFile::openForWriting(path("word"), PakFile::IfMissing::Create);
     EXPECT_FALSE(again.created());
 }
 
@@ -192,16 +189,14 @@ class BadNameTest : public PakFileTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadNameTest, FailsWithItsKindTheOperationAndTheName) {
     const std::string name = GetParam().make(*this);
-    const auto failure = failureOf(
-        [&] { PakFile::openForWriting(name, PakFile::IfMissing::Create); });
+    const auto failure = failureOf([&] { PakFile::openForWriting(name, PakFile::IfMissing::Create); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), GetParam().kind) << failure->where();
     EXPECT_EQ(failure->operation(), "opening pack");
     EXPECT_EQ(failure->path(), name);
     // The text shows the name as far as it can be shown.
     const std::string shown = name.empty() ? "" : " " + std::string(name.c_str());
-    EXPECT_EQ(std::string(failure->where()).rfind("opening pack" + shown, 0), 0u)
-        << failure->where();
+    EXPECT_EQ(std::string(failure->where()).rfind("opening pack" + shown, 0), 0u) << failure->where();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,9 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PakFileTest, DanglingLinkCreatesNothingWhereItPointsAndSaysWhy) {
     fs::create_symlink("TARGET.PAK", path("LINK.PAK"));
-    const auto failure = failureOf([&] {
-        PakFile::openForWriting(path("LINK.PAK"), PakFile::IfMissing::Create);
-    });
+    const auto failure =
+        failureOf([&] { PakFile::openForWriting(path("LINK.PAK"), PakFile::IfMissing::Create); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), FailureKind::PathNotFound);
     EXPECT_EQ(cannotOpenNotice("LINK.PAK", *failure),
@@ -251,22 +245,20 @@ TEST_F(PakFileTest, ReadOnlyPackCanBeReadButNotWritten) {
         EXPECT_EQ(writeFailure->kind(), FailureKind::PermissionDenied);
 
         // Refused for editing before anything is typed for it.
-        const auto editFailure = failureOf([&] {
-            PakFile::openForWriting(path("COPY.PAK"), PakFile::IfMissing::Create);
-        });
+        const auto editFailure =
+            failureOf([&] { PakFile::openForWriting(path("COPY.PAK"), PakFile::IfMissing::Create); });
         ASSERT_TRUE(editFailure);
         EXPECT_EQ(editFailure->kind(), FailureKind::PermissionDenied);
-        EXPECT_EQ(cannotOpenNotice("COPY.PAK", *editFailure), "Cannot open COPY.PAK: it may only be read, not changed.");
+        EXPECT_EQ(cannotOpenNotice("COPY.PAK", *editFailure),
+                  "Cannot open COPY.PAK: it may only be read, not changed.");
 
         // Reading only must still not wait for a writer.
-        const auto fifoFailure =
-            failureOf([&] { PakFile::openForReading(path("RO-FIFO.PAK")); });
+        const auto fifoFailure = failureOf([&] { PakFile::openForReading(path("RO-FIFO.PAK")); });
         ASSERT_TRUE(fifoFailure);
         EXPECT_EQ(fifoFailure->kind(), FailureKind::NotAPack);
 
-        const auto createFailure = failureOf([&] {
-            PakFile::openForWriting(path("LOCKED/NEW.PAK"), PakFile::IfMissing::Create);
-        });
+        const auto createFailure =
+            failureOf([&] { PakFile::openForWriting(path("LOCKED/NEW.PAK"), PakFile::IfMissing::Create); });
         ASSERT_TRUE(createFailure);
         EXPECT_EQ(createFailure->kind(), FailureKind::PermissionDenied);
     });
@@ -466,17 +458,18 @@ TEST_P(NotTheOpenedFileTest, IsNeverDeleted) {
     EXPECT_TRUE(exists("NEW.PAK"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NotTheOpenedFileTest,
-                         ::testing::Values(NotTheOpenedFileCase{"ReplacedUnderItsName",
-                                                                [](const PakFileTest& t) {
-                                                                    t.writeFile("OTHER.PAK", "");
-                                                                    fs::rename(t.path("OTHER.PAK"), t.path("NEW.PAK"));
-                                                                }},
-                                           NotTheOpenedFileCase{"WrittenByAnotherProgram",
-                                                                [](const PakFileTest& t) {
-                                                                    openToEdit(t.path("NEW.PAK")).appendCard(recordOf("THEIRS"));
-                                                                }}),
-                         [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotTheOpenedFileTest,
+    ::testing::Values(NotTheOpenedFileCase{"ReplacedUnderItsName",
+                                           [](const PakFileTest& t) {
+                                               t.writeFile("OTHER.PAK", "");
+                                               fs::rename(t.path("OTHER.PAK"), t.path("NEW.PAK"));
+                                           }},
+                      NotTheOpenedFileCase{"WrittenByAnotherProgram",
+                                           [](const PakFileTest& t) {
+                                               openToEdit(t.path("NEW.PAK")).appendCard(recordOf("THEIRS"));
+                                           }}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace
 }  // namespace corvalin

@@ -5,9 +5,9 @@
 #include <optional>
 #include <sstream>
 
-#include "ui/printer.h"
 #include "private_cups.h"
 #include "support/test_files.h"
+#include "ui/printer.h"
 
 namespace corvalin {
 namespace {

@@ -1,5 +1,4 @@
 #include "private_cups.h"
-#include "support/test_files.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -18,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/test_files.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ui/program.h"
 #include "shell/run_program.h"
 #include "support/scripted_terminal.h"
+#include "ui/program.h"
 
 namespace corvalin {
 namespace {
@@ -17,7 +17,8 @@ TEST(FatalReport, WrapsALongReasonInsideItsFrame) {
     terminal.type("x");
     TextConsole console(terminal);
     const std::string name(100, 'N');
-    showFatalReport(console, "device input/output error (code 57)", "reading card 3 of pack " + name + ".PAK: Input/output error");
+    showFatalReport(console, "device input/output error (code 57)",
+                    "reading card 3 of pack " + name + ".PAK: Input/output error");
 
     const Screen& shown = console.screen();
     EXPECT_EQ(textAt(shown, 12, 8, 44), "Failure: device input/output error (code 57)");

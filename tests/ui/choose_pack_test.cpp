@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "console/code_page_437.h"
-#include "ui/pack_listing.h"
-#include "support/pack_folder.h"
 #include "shell/run_program.h"
+#include "support/pack_folder.h"
 #include "support/scripted_terminal.h"
+#include "ui/pack_listing.h"
 
 namespace corvalin {
 namespace {
@@ -269,7 +269,8 @@ TEST_P(UnopenableNameTest, IsAskedForAgainWithTheReasonAndLeftAsItWas) {
     const auto before = names();
     run.runChoiceOneWith(GetParam().typed + "\r");
     EXPECT_TRUE(showsPackPrompt(run.screen()));
-    EXPECT_EQ(textAt(run.screen(), 24, 9, static_cast<int>(GetParam().notice.size()) + 1), GetParam().notice + " ");
+    EXPECT_EQ(textAt(run.screen(), 24, 9, static_cast<int>(GetParam().notice.size()) + 1),
+              GetParam().notice + " ");
     EXPECT_EQ(names(), before);
     EXPECT_FALSE(run.program.packFile.isOpen());
     EXPECT_FALSE(run.showedDamagedPackMessage());
@@ -278,11 +279,13 @@ TEST_P(UnopenableNameTest, IsAskedForAgainWithTheReasonAndLeftAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Names, UnopenableNameTest,
     ::testing::Values(
-        UnopenableNameCase{"Folder", [](const fs::path& f) { fs::create_directory(f / "NAMED.PAK"); }, "NAMED.PAK",
-                           "Cannot open NAMED.PAK: it is a folder, not a pack file."},
-        UnopenableNameCase{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "NAMED.PAK").c_str(), 0644), 0); },
+        UnopenableNameCase{"Folder", [](const fs::path& f) { fs::create_directory(f / "NAMED.PAK"); },
+                           "NAMED.PAK", "Cannot open NAMED.PAK: it is a folder, not a pack file."},
+        UnopenableNameCase{"Fifo",
+                           [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "NAMED.PAK").c_str(), 0644), 0); },
                            "NAMED.PAK", "Cannot open NAMED.PAK: it is a FIFO, not a pack file."},
-        UnopenableNameCase{"DanglingLink", [](const fs::path& f) { fs::create_symlink("GONE.PAK", f / "LINK.PAK"); },
+        UnopenableNameCase{"DanglingLink",
+                           [](const fs::path& f) { fs::create_symlink("GONE.PAK", f / "LINK.PAK"); },
                            "LINK.PAK", "Cannot open LINK.PAK: it is a link to a file that is not there."},
         UnopenableNameCase{"MissingFolder", [](const fs::path&) {}, "NOWHERE/JOHN.PAK",
                            "Cannot open NOWHERE/JOHN.PAK: there is no folder NOWHERE."}),

@@ -56,16 +56,16 @@ TEST_P(CardNotSavedRule, GoesOnWhereTheTableSays) {
     EXPECT_EQ(continuationAfterFailedSave(GetParam().kind), GetParam().continuation);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CardNotSavedRule,
-    ::testing::Values(SaveCase{Kind::PackChanged, SaveContinuation::KeepCardOnScreen},
-                      SaveCase{Kind::PackBusy, SaveContinuation::KeepCardOnScreen},
-                      SaveCase{Kind::DiskFull, SaveContinuation::BackToEditMenu},
-                      SaveCase{Kind::DeviceIoError, SaveContinuation::BackToEditMenu},
-                      SaveCase{Kind::PermissionDenied, SaveContinuation::BackToEditMenu},
-                      SaveCase{Kind::PackFull, SaveContinuation::BackToEditMenu},
-                      SaveCase{Kind::Internal, SaveContinuation::FatalReport},
-                      SaveCase{Kind::TableIndexOutOfRange, SaveContinuation::FatalReport}));
+INSTANTIATE_TEST_SUITE_P(Table, CardNotSavedRule,
+                         ::testing::Values(SaveCase{Kind::PackChanged, SaveContinuation::KeepCardOnScreen},
+                                           SaveCase{Kind::PackBusy, SaveContinuation::KeepCardOnScreen},
+                                           SaveCase{Kind::DiskFull, SaveContinuation::BackToEditMenu},
+                                           SaveCase{Kind::DeviceIoError, SaveContinuation::BackToEditMenu},
+                                           SaveCase{Kind::PermissionDenied, SaveContinuation::BackToEditMenu},
+                                           SaveCase{Kind::PackFull, SaveContinuation::BackToEditMenu},
+                                           SaveCase{Kind::Internal, SaveContinuation::FatalReport},
+                                           SaveCase{Kind::TableIndexOutOfRange,
+                                                    SaveContinuation::FatalReport}));
 
 }  // namespace
 }  // namespace corvalin
