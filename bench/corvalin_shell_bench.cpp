@@ -50,6 +50,7 @@ PtyOptions programOptions(const ScratchFolder& folder) {
     PtyOptions options;
     options.command = {CORVALIN_BINARY};
     options.workingDirectory = folder.path();
+    options.extraEnvironment = {{"CORVALIN_PACKS", folder.path().string()}};
     return options;
 }
 

@@ -2,20 +2,26 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "commands/command.h"
 #include "commands/commands.h"
 #include "console/text_console.h"
 #include "packs/failure.h"
+#include "packs/pack_folder.h"
 #include "shell/run_program.h"
 #include "terminal/ncurses_terminal.h"
 #include "ui/printer.h"
@@ -24,22 +30,31 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: corvalin [--help | --version]\n"
+    "Usage: corvalin [--packs DIR]\n"
+    "       corvalin --help | --version\n"
     "       corvalin COMMAND ARGUMENTS...\n"
     "\n"
     "corvalin helps you memorise Bible verses. It works on memory packs (*.PAK files of\n"
-    "Scripture Cards) in the current folder: it drills the cards of a pack in random\n"
-    "order in either direction, keeps a running score, retests the missed cards,\n"
-    "prints a pack, and edits packs card by card.\n"
+    "Scripture Cards): it drills the cards of a pack in random order in either\n"
+    "direction, keeps a running score, retests the missed cards, prints a pack, and\n"
+    "edits packs card by card.\n"
     "\n"
-    "Run it without arguments in a terminal of at least 80 columns by 24 rows.\n"
+    "Run it in a terminal of at least 80 columns by 24 rows. It works in its pack\n"
+    "folder: DIR of --packs or CORVALIN_PACKS; else the current folder when it holds a\n"
+    "*.PAK file; else your own, ~/.local/share/corvalin/packs ($XDG_DATA_HOME), made\n"
+    "on first use with copies of the sample packs. A pack name is found without\n"
+    "regard to case (john.pak opens JOHN.PAK).\n"
     "\n"
     "Keys:\n"
     "  F1 or Ctrl-Q   end the program from any screen after the title screen\n"
     "                 (Ctrl-Q is for terminals that keep F1 for themselves)\n"
     "  1 to 6         choose from the main menu\n"
+    "  Esc            ends a drill or a retest early at its grading prompt, cancels\n"
+    "                 a correction in the editor, and leaves card entry at a new\n"
+    "                 card's reference\n"
     "\n"
     "Settings (environment):\n"
+    "  CORVALIN_PACKS=DIR     the pack folder, as --packs DIR\n"
     "  CORVALIN_PRINTER=PATH  print to this device or file (appended) instead of\n"
     "                         the default printer of the printing system (CUPS,\n"
     "                         chosen as for lp: LPDEST, PRINTER, lpoptions)\n"
@@ -54,9 +69,44 @@ unsigned secondsOfDay() {
     return static_cast<unsigned>(local.tm_sec % 60);
 }
 
-int runInteractive() {
+// The folder the full-screen program works in, as the settings choose it.
+corvalin::PackFolderFound packFolder(const std::optional<std::string>& option) {
+    corvalin::PackFolderSettings settings;
+    const char* chosen = std::getenv("CORVALIN_PACKS");
+    if (option) {
+        settings.chosen = *option;
+    } else if (chosen != nullptr && *chosen != '\0') {
+        settings.chosen = chosen;
+    }
+    std::error_code error;
+    settings.current = std::filesystem::current_path(error);
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        settings.dataHome = dataHome;
+    } else if (home != nullptr && home[0] == '/') {
+        settings.dataHome = std::filesystem::path(home) / ".local" / "share";
+    }
+    if (const auto executable = corvalin::executableFolder())
+        settings.samples = corvalin::sampleFolders(*executable);
+    return corvalin::findPackFolder(settings);
+}
+
+int runInteractive(const std::optional<std::string>& packFolderOption) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs("corvalin: needs a terminal to run in (see corvalin --help)\n", stderr);
+        return 1;
+    }
+    // The printer's path is taken as it was meant, from the folder the program was started in.
+    std::unique_ptr<corvalin::Printer> printer = corvalin::makeConfiguredPrinter();
+    const corvalin::PackFolderFound folder = packFolder(packFolderOption);
+    std::error_code moved;
+    std::filesystem::current_path(folder.folder, moved);
+    if (folder.problem || moved) {
+        std::fprintf(stderr, "corvalin: %s\n",
+                     folder.problem
+                         ? folder.problem->c_str()
+                         : ("cannot work in " + folder.folder.string() + ": " + moved.message()).c_str());
         return 1;
     }
     std::optional<corvalin::NcursesTerminal> terminalHolder;
@@ -71,7 +121,7 @@ int runInteractive() {
     corvalin::TextConsole console(terminal);
     corvalin::Program program(console);
     program.secondsOfDay = secondsOfDay;
-    program.printer = corvalin::makeConfiguredPrinter();
+    program.printer = std::move(printer);
     // What no screen recovers from: the report on the screen, then once more on stderr.
     const auto endWithReport = [&](const std::string& kind, const std::string& where) {
         try {
@@ -112,16 +162,26 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    if (argc == 1) return runInteractive();
-    const std::string_view argument = argv[1];
-    if (argc == 2 && (argument == "--help" || argument == "-h")) {
+    static constexpr std::array<corvalin::KnownOption, 2> kOptions = {{{"--packs", true}, {"--version"}}};
+    corvalin::CommandArguments arguments;
+    try {
+        arguments =
+            corvalin::parseCommandArguments(std::vector<std::string>(argv + 1, argv + argc), kOptions);
+        if (!arguments.operands.empty()) {
+            throw corvalin::UsageError("unexpected word '" + arguments.operands.front() + "'");
+        }
+    } catch (const corvalin::UsageError& error) {
+        std::cerr << "corvalin: " << error.what() << "\nTry 'corvalin --help'.\n";
+        return 2;
+    }
+    if (arguments.help) {
         std::cout << kUsage << corvalin::commandOverview();
         return corvalin::finishOutput(std::cout, std::cerr, 0);
     }
-    if (argc == 2 && argument == "--version") {
+    if (arguments.has("--version")) {
         std::cout << "corvalin " << CORVALIN_VERSION << '\n';
         return corvalin::finishOutput(std::cout, std::cerr, 0);
     }
-    std::fprintf(stderr, "corvalin: unknown argument '%s'\nTry 'corvalin --help'.\n", argv[1]);
-    return 2;
+    const auto packs = arguments.options.find("--packs");
+    return runInteractive(packs == arguments.options.end() ? std::nullopt : std::optional(packs->second));
 }

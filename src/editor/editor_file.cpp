@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/code_page_437.h"
+#include "packs/folder_contents.h"
 #include "editor/field_input.h"
 #include "ui/choose_pack.h"
 #include "ui/error_recovery.h"
@@ -29,7 +30,7 @@ EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFi
         std::string name = inputField(console, packNameLength);
         PakFile file;
         try {
-            file = PakFile::openForWriting(cp437ToUtf8(name), ifMissing);
+            file = PakFile::openForWriting(nameOnDisk(cp437ToUtf8(name)), ifMissing);
         } catch (const Failure& failure) {
             const PromptContinuation next = continuationAtPackPrompt(failure.kind());
             if (next == PromptContinuation::AskAgain || next == PromptContinuation::AskAgainSayingWhy) {

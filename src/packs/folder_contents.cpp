@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 #include <memory>
+
+#include "packs/posix_file.h"
 
 namespace corvalin {
 namespace {
@@ -38,6 +41,22 @@ std::vector<DirectoryEntry> matchingEntries(const std::string& folder, const std
     std::sort(entries.begin(), entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+std::string nameOnDisk(const std::string& name) {
+    if (name.empty() || posix::nameExists(name)) return name;
+    const std::string folder = posix::folderOf(name);
+    const std::string base = posix::baseNameOf(name);
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
+    if (!directory || base.empty()) return name;
+    std::optional<std::string> found;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        if (::strcasecmp(entry->d_name, base.c_str()) != 0) continue;
+        if (found) return name;  // two names that differ only in case: neither is meant more
+        found = entry->d_name;
+    }
+    if (!found) return name;
+    return name.find('/') == std::string::npos ? *found : name.substr(0, name.size() - base.size()) + *found;
 }
 
 std::optional<std::string> currentFolder() {

@@ -19,6 +19,12 @@ struct DirectoryEntry {
 std::vector<DirectoryEntry> matchingEntries(const std::string& folder, const std::string& pattern,
                                             std::error_code& error);
 
+// The file a typed name means: the name itself when something has that name; otherwise the one
+// file in the name's folder whose name is the same without regard to case, when there is
+// exactly one (packs copied from DOS disks are upper case, and DOS users type lower case);
+// otherwise the name as typed.
+std::string nameOnDisk(const std::string& name);
+
 // The current folder's path; nothing when it has none any more (it was removed, say).
 std::optional<std::string> currentFolder();
 

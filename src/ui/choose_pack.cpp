@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/code_page_437.h"
+#include "packs/folder_contents.h"
 #include "ui/error_recovery.h"
 #include "ui/frames.h"
 #include "ui/pack_listing.h"
@@ -67,7 +68,7 @@ Attempt tryToChoosePack(Program& program, const std::string& notice) {
     // A pack still open from an earlier choice is closed first, so it is never taken as damaged.
     program.packFile.close();
     try {
-        program.packFile = PakFile::openForReading(cp437ToUtf8(program.packName));
+        program.packFile = PakFile::openForReading(nameOnDisk(cp437ToUtf8(program.packName)));
     } catch (const Failure& failure) {
         switch (continuationAtPackPrompt(failure.kind())) {
         case PromptContinuation::AskAgain: return {};

@@ -54,7 +54,9 @@ PtyOptions ProgramTest::optionsFor(const Start& how) const {
     options.rows = how.rows;
     options.locale = how.locale;
     options.workingDirectory = workingDirectory_;
-    options.extraEnvironment = how.environment;
+    // The program works in the test's folder, whatever the user's own pack folder holds.
+    options.extraEnvironment = {{"CORVALIN_PACKS", workingDirectory_.string()}};
+    options.extraEnvironment.insert(options.extraEnvironment.end(), how.environment.begin(), how.environment.end());
     options.asOrdinaryUser = how.asOrdinaryUser;
     return options;
 }

@@ -202,9 +202,28 @@ TEST_P(MissingNameTest, BringsTheListingBackWithoutAMessageAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Names, MissingNameTest,
                          ::testing::Values(MissingNameCase{"WithoutItsExtension", "WORD"},
-                                           MissingNameCase{"InAnotherCase", "word.pak"},
                                            MissingNameCase{"OfNoPackAtAll", "NOSUCH.PAK"}),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// Packs copied from DOS disks are upper case, and DOS users type lower case.
+TEST_F(ChoosePackTest, ANameInAnotherCaseOpensTheOnePackOfThatName) {
+    writeFile("WORD.PAK", cardRecord(1));
+    run.terminal.type("word.pak\r");
+    EXPECT_EQ(run.choose(), PackChoice::Loaded);
+    EXPECT_EQ(run.program.store.cardCount, 1);
+    EXPECT_EQ(run.program.packName, "word.pak") << "shown as typed";
+    EXPECT_EQ(names(), std::set<std::string>{"WORD.PAK"});
+}
+
+// Two packs that differ only in case: neither is taken for the other.
+TEST_F(ChoosePackTest, ANameInAnotherCaseOfTwoPacksOpensNeither) {
+    writeFile("WORD.PAK", cardRecord(1));
+    writeFile("Word.Pak", cardRecord(2));
+    run.terminal.type("word.pak\r");
+    EXPECT_FALSE(run.choose());
+    EXPECT_TRUE(showsPackPrompt(run.screen()));
+    EXPECT_EQ(run.program.store.cardCount, 0);
+}
 
 TEST_F(ChoosePackTest, EmptyNameGoesBackToTheMainMenu) {
     writeFile("WORD.PAK", cardRecord(1));
