@@ -92,6 +92,11 @@ void TextConsole::pause(Pause length) {
     }
 }
 
+void TextConsole::pauseForMessage(Pause length) {
+    pause(length);
+    discardTypeAhead();
+}
+
 void TextConsole::poll() {
     terminal_.show(screen_);
     while (auto key = receive(milliseconds(0))) typeAhead_.push_back(*key);

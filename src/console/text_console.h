@@ -60,6 +60,9 @@ public:
     // Writes the prompt, reads an echoed line until Enter, ends the row.
     std::string readLine(std::string_view prompt);
     void pause(Pause length);
+    // The pause of a timed message, after which the keys typed meanwhile are thrown away, so
+    // that none of them chooses on the next screen.
+    void pauseForMessage(Pause length);
     // Shows the screen and takes in what was typed, without waiting: long work that reads no
     // key still shows its progress and lets the exit key through.
     void poll();

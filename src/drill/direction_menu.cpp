@@ -52,7 +52,7 @@ ShellEntry chooseDirection(Program& program, MenuMode mode) {
         console.moveCursor(24, retest ? 21 : 19);
         console.writeLine(retest ? "You have no selections to be retested on"
                                  : "You have no selections available");
-        console.pause(Pause::ReadShortMessage);
+        console.pauseForMessage(Pause::ReadShortMessage);
         return ShellEntry::ShowMainMenu;
     }
     program.drill.direction = direction;

@@ -43,7 +43,11 @@ ShellEntry runDrill(Program& program) {
     while (cardsLeft(program.drill) > 0) {
         const std::int16_t n = pickNextCard(program);
         const CardTexts card{program.store.references[n], program.store.verseLines[n]};
-        gradeCard(program, n, askUntilGraded(program.console, view, card, cardsLeft(program.drill)));
+        const std::optional<Grade> grade =
+            askUntilGraded(program.console, view, card, cardsLeft(program.drill));
+        // Ended early: the cards not graded stay unasked, the missed ones wait for the retest.
+        if (!grade) return showDrillEndedEarly(program.console);
+        gradeCard(program, n, *grade);
     }
     return showQuizComplete(program.console);
 }

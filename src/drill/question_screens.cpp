@@ -59,11 +59,13 @@ void revealAnswer(TextConsole& console, const QuestionView& view, const CardText
     }
 }
 
-Grade readGrade(TextConsole& console) {
+std::optional<Grade> readGrade(TextConsole& console) {
     console.moveCursor(23, 31);
     console.write(" Select 1, 2, or 3 ");
     for (;;) {
-        const int value = console.awaitKey().digitValue();
+        const Key key = console.awaitKey();
+        if (key == keys::escape) return std::nullopt;
+        const int value = key.digitValue();
         if (value >= static_cast<int>(Grade::Known) && value <= static_cast<int>(Grade::InstantReview)) {
             return static_cast<Grade>(value);
         }
@@ -80,14 +82,14 @@ void showVersesLeft(TextConsole& console, std::int16_t left) {
     }
 }
 
-Grade askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                     std::int16_t left) {
+std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                                    std::int16_t left) {
     for (;;) {
         showQuestion(console, view, card);
         revealAnswer(console, view, card);
         console.discardTypeAhead();
         showVersesLeft(console, left);
-        const Grade grade = readGrade(console);
+        const std::optional<Grade> grade = readGrade(console);
         if (grade != Grade::InstantReview) return grade;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/text_console.h"
@@ -29,14 +30,16 @@ struct QuestionView {
 void showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
 // The grading frame and menu, and the answer.
 void revealAnswer(TextConsole& console, const QuestionView& view, const CardTexts& card);
-// Waits for "1", "2" or "3"; every other key is ignored.
-Grade readGrade(TextConsole& console);
+// Waits for "1", "2" or "3"; every other key is ignored, but Escape, which ends the drill or the
+// retest early and gives nothing.
+std::optional<Grade> readGrade(TextConsole& console);
 // The VERSES LEFT counter on row 3.
 void showVersesLeft(TextConsole& console, std::int16_t left);
 
 // Asks a card until it is graded Known or NeedsStudy: the question, the answer with `left` as
-// the counter, the grade, and all again for each InstantReview.
-Grade askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                     std::int16_t left);
+// the counter, the grade, and all again for each InstantReview. Nothing when the user ended
+// the drill there with Escape.
+std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                                    std::int16_t left);
 
 }  // namespace corvalin

@@ -53,9 +53,10 @@ void gradeRetestEntry(Program& program, const RetestList& list, RetestEntry& ent
     showVersesLeft(program.console, list.left);
 }
 
-ShellEntry showRetestComplete(TextConsole& console) {
+// The end of a retest, complete or ended early: waits for any key, then the main menu.
+ShellEntry showRetestEnded(TextConsole& console, std::string_view how) {
     console.moveCursor(17, 3);
-    console.write("You have been retested with all missed verses/refs. Press any key for menu ");
+    console.write(std::string(how) + " Press any key for menu ");
     console.awaitKey();
     return ShellEntry::ShowMainMenu;
 }
@@ -84,7 +85,7 @@ ShellEntry startRetest(Program& program) {
         program.console.setColour(Colour::Yellow, Colour::Black);
         program.console.moveCursor(23, 20);
         program.console.write(" There are no verses/refs to be retested on ");
-        program.console.pause(Pause::ReadMessage);
+        program.console.pauseForMessage(Pause::ReadMessage);
         return ShellEntry::ReadMainSelection;
     }
     return chooseDirection(program, MenuMode::Retest);
@@ -96,9 +97,13 @@ ShellEntry runRetest(Program& program) {
     while (list.left > 0) {
         RetestEntry& entry = list.entries[pickRetestEntry(program, list) - 1];
         const CardTexts card{entry.reference, entry.lines};
-        gradeRetestEntry(program, list, entry, askUntilGraded(program.console, view, card, list.left));
+        const std::optional<Grade> grade = askUntilGraded(program.console, view, card, list.left);
+        // Ended early: the cards not retested stay missed, for the next retest.
+        if (!grade)
+            return showRetestEnded(program.console, "The retest was ended early: the rest stay missed.");
+        gradeRetestEntry(program, list, entry, *grade);
     }
-    return showRetestComplete(program.console);
+    return showRetestEnded(program.console, "You have been retested with all missed verses/refs.");
 }
 
 }  // namespace corvalin

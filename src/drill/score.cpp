@@ -32,14 +32,27 @@ void showScoreLine(TextConsole& console, std::int16_t correct, std::int16_t aske
     }
 }
 
-ShellEntry showQuizComplete(TextConsole& console) {
+namespace {
+
+ShellEntry showDrillEnd(TextConsole& console, std::string_view how) {
     console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(17, 18);
-    console.write("  You have been quizzed with all verses/refs  ");
+    console.write(how);
     console.moveCursor(23, 20);
     console.write("      Press any key to return to Menu     ");
     console.awaitKey();
     return ShellEntry::ShowMainMenu;
+}
+
+}  // namespace
+
+ShellEntry showQuizComplete(TextConsole& console) {
+    return showDrillEnd(console, "  You have been quizzed with all verses/refs  ");
+}
+
+// As wide as the text of a complete drill, so that it covers the same cells.
+ShellEntry showDrillEndedEarly(TextConsole& console) {
+    return showDrillEnd(console, "   The drill was ended: the rest wait unasked ");
 }
 
 }  // namespace corvalin

@@ -14,5 +14,7 @@ std::int16_t scorePercentOf(std::int16_t correct, std::int16_t asked);
 void showScoreLine(TextConsole& console, std::int16_t correct, std::int16_t asked);
 // The end of a drill: waits for any key, then the main menu.
 ShellEntry showQuizComplete(TextConsole& console);
+// The same end for a drill ended early at the grading prompt, the score as it stands.
+ShellEntry showDrillEndedEarly(TextConsole& console);
 
 }  // namespace corvalin

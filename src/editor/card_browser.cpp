@@ -77,7 +77,11 @@ void browseCards(TextConsole& console) {
         if (key == Key::character('e') || key == Key::character('E')) {
             console.writeLine();
             console.moveCursorToColumn(1);
-            correctCardField(console, fields);
+            if (correctCardField(console, fields) != Correction::Made) {
+                // Given up: nothing is written, and the card is shown as it was.
+                showCard(console, pack, number, fields);
+                continue;
+            }
             const std::string edited = cardRecordFromFields(fields);
             try {
                 pack.file.replaceCard(number, record, edited);

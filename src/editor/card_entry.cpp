@@ -1,5 +1,7 @@
 #include "editor/card_entry.h"
 
+#include <algorithm>
+
 #include "editor/editor_file.h"
 #include "editor/field_input.h"
 #include "ui/error_recovery.h"
@@ -46,23 +48,64 @@ void correctCardHeader(TextConsole& console, const EditorFile& pack, std::int16_
     console.moveCursor(row, column);
 }
 
-void typeCard(TextConsole& console, CardFields& fields) {
+// Where a verse line's field stands: after "LINE n : ".
+constexpr int verseFieldColumn = 10;
+
+// The word that a verse line filled to its last place ends with, which the next line may take
+// on; nothing when the line ends a word, or is one word that no line can hold shorter.
+std::string wordAtTheEnd(const std::string& line) {
+    if (line.empty() || line.back() == ' ') return {};
+    const std::size_t blank = line.rfind(' ');
+    if (blank == std::string::npos) return {};
+    return line.substr(blank + 1);
+}
+
+// Types the seven fields of a new card, each verse line free to take on the word the line
+// before it was filled in the middle of. False when the user gave the card up with Escape at
+// its reference.
+bool typeCard(TextConsole& console, CardFields& fields) {
+    int previousRow = 0;
     for (int n = 1; n <= static_cast<int>(cardFieldCount); ++n) {
         console.write("LINE");
         console.writeNumber(static_cast<std::int16_t>(n));
-        fields[n - 1] = enterCardField(console, n);
+        FieldStart start;
+        start.escapeCancels = n == 1;
+        if (n > 2) start.carriedWord = wordAtTheEnd(fields[n - 2]);
+        start.takeCarriedWord = [&, n, previousRow] {
+            std::string& line = fields[n - 2];
+            const std::size_t cut = line.size() - start.carriedWord.size();
+            line.replace(cut, std::string::npos, start.carriedWord.size(), ' ');
+            const int row = console.cursorRow();
+            const int column = console.cursorColumn();
+            console.moveCursor(previousRow, verseFieldColumn + static_cast<int>(cut));
+            console.writeSpaces(static_cast<int>(start.carriedWord.size()));
+            console.moveCursor(row, column);
+        };
+        previousRow = console.cursorRow();
+        const std::optional<std::string> typed = enterCardField(console, n, start);
+        if (!typed) return false;
+        fields[n - 1] = *typed;
         console.writeLine();
     }
+    return true;
 }
 
-// Lets the user correct fields until everything is right.
+// Lets the user correct fields until everything is right. Escape at the line number puts the
+// question back as it stood.
 void confirmCard(TextConsole& console, CardFields& fields) {
+    console.writeLine();
     for (;;) {
-        console.writeLine();
+        const int questionRow = console.cursorRow();
         console.write("Is everything correct ? ");
         if (askYesNo(console) == 'Y') return;
         console.writeLine();
-        correctCardField(console, fields);
+        // The line end may have scrolled the question up by a row.
+        const int askedRow = std::min(questionRow, console.cursorRow() - 1);
+        if (correctCardField(console, fields) == Correction::NoFieldChosen) {
+            console.moveCursor(askedRow, 1);
+        } else {
+            console.writeLine();
+        }
     }
 }
 
@@ -76,7 +119,11 @@ void enterCards(TextConsole& console) {
     auto number = static_cast<std::int16_t>(pack.cardCount + 1);
     while (number <= ScriptureCard::maxCards) {
         showCardScreen(console, pack, number);
-        typeCard(console, fields);
+        if (!typeCard(console, fields)) {
+            // Given up at its reference: no card is written, and a pack made for it goes.
+            pack.file.closeAndDeleteIfCreatedEmpty();
+            return;
+        }
         confirmCard(console, fields);
         std::int16_t written;
         try {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "console/code_page_437.h"
-#include "packs/folder_contents.h"
 #include "editor/field_input.h"
+#include "packs/folder_contents.h"
 #include "ui/choose_pack.h"
 #include "ui/error_recovery.h"
 #include "ui/pack_listing.h"
@@ -51,23 +51,43 @@ EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFi
     }
 }
 
-std::string enterCardField(TextConsole& console, int n) {
+std::optional<std::string> enterCardField(TextConsole& console, int n, const FieldStart& start) {
     const std::size_t width = n == 1 ? ScriptureCard::referenceLength : ScriptureCard::lineTextLength;
     console.write(n == 1 ? "Reference : " : ": ");
-    std::string text = inputField(console, static_cast<int>(width));
-    text.resize(width, ' ');
+    std::optional<std::string> text = inputField(console, static_cast<int>(width), start);
+    if (text) text->resize(width, ' ');
     return text;
 }
 
-void correctCardField(TextConsole& console, CardFields& fields) {
+Correction correctCardField(TextConsole& console, CardFields& fields) {
+    static constexpr std::string_view prompt = "Enter Line Number to Edit >>> ";
     console.discardTypeAhead();
     for (;;) {
-        console.write("Enter Line Number to Edit >>> ");
-        const std::int16_t line = waitKey(console).digitValue;
+        console.write(prompt);
+        const KeyPress pressed = waitKey(console);
+        if (pressed.key == keys::escape) {
+            // Given up before a field was chosen: the prompt goes, the card stays as it was.
+            console.moveCursorToColumn(1);
+            console.writeSpaces(static_cast<int>(prompt.size()));
+            console.moveCursorToColumn(1);
+            return Correction::NoFieldChosen;
+        }
+        const std::int16_t line = pressed.digitValue;
         if (line >= 1 && line <= static_cast<int>(cardFieldCount)) {
             console.writeNumberLine(line);
-            fields[line - 1] = enterCardField(console, line);
-            return;
+            const int row = console.cursorRow();
+            FieldStart cancellable;
+            cancellable.escapeCancels = true;
+            const std::optional<std::string> typed = enterCardField(console, line, cancellable);
+            if (!typed) {
+                // Given up while retyping: the field shows its old text again and keeps it.
+                console.moveCursor(row, 1);
+                console.write(line == 1 ? "Reference : " : ": ");
+                console.write(fields[line - 1]);
+                return Correction::FieldKept;
+            }
+            fields[line - 1] = *typed;
+            return Correction::Made;
         }
         console.beep();
         console.moveCursorToColumn(1);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/text_console.h"
+#include "editor/field_input.h"
 #include "packs/pak_file.h"
 #include "packs/scripture_card.h"
 
@@ -27,11 +28,19 @@ struct EditorFile {
 EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFile::IfMissing ifMissing);
 
 // Writes field n's label and reads the field (n = 1: the reference, 2 to 7: a verse line).
-// Returns the text padded with blanks to the field's width.
-std::string enterCardField(TextConsole& console, int n);
+// Returns the text padded with blanks to the field's width; nothing when the field was given
+// up with Escape (where `start` lets it).
+std::optional<std::string> enterCardField(TextConsole& console, int n, const FieldStart& start = {});
+
+// How a correction ended.
+enum class Correction {
+    Made,           // the field was retyped
+    NoFieldChosen,  // Escape at the line number: its prompt is gone again
+    FieldKept,      // Escape while the field was retyped: it shows and keeps its old text
+};
 
 // Asks for a line number from 1 to 7 (others beep and ask again) and retypes that field.
-void correctCardField(TextConsole& console, CardFields& fields);
+Correction correctCardField(TextConsole& console, CardFields& fields);
 
 // Says below the screen's last line that the card was not saved and why, and waits for a key.
 void showNotSaved(TextConsole& console, const EditorFile& pack, const Failure& failure);

@@ -1,5 +1,6 @@
 #include "editor/field_input.h"
 
+#include "console/key.h"
 #include "packs/scripture_card.h"
 
 namespace corvalin {
@@ -38,18 +39,34 @@ char askYesNo(TextConsole& console) {
 }
 
 std::string inputField(TextConsole& console, int length) {
+    return *inputField(console, length, FieldStart{});
+}
+
+std::optional<std::string> inputField(TextConsole& console, int length, const FieldStart& start) {
     std::string text;
     if (length <= 0) return text;
     const int row = console.cursorRow();
-    const int start = console.cursorColumn();
+    const int startColumn = console.cursorColumn();
     console.write(std::string(static_cast<std::size_t>(length), '.'));
-    console.moveCursor(row, start);
+    console.moveCursor(row, startColumn);
 
     // The cursor shows where the next character goes, as it does for the console's own line input.
     const bool wasVisible = console.screen().cursorVisible();
     console.setCursorVisible(true);
     for (int position = 1; position <= length;) {
         const Key key = waitKey(console).key;
+        if (start.escapeCancels && key == keys::escape) {
+            console.setCursorVisible(wasVisible);
+            return std::nullopt;
+        }
+        if (position == 1 && !start.carriedWord.empty() && isPrintable(key) && key.code() != ' ' &&
+            key != Key::character(ScriptureCard::lineSeparator)) {
+            // The key goes on with the word that filled the line before: the word comes along.
+            start.takeCarriedWord();
+            text = start.carriedWord;
+            console.write(text);
+            position += static_cast<int>(text.size());
+        }
         if (warnsAt(position)) console.beep();
         if (key == Key::character(ScriptureCard::lineSeparator)) {
             // The separator would split the record at the wrong place when it is read back.

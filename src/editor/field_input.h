@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "console/key.h"
@@ -25,5 +27,17 @@ char askYesNo(TextConsole& console);
 // Backspace or Left arrow. Ends with Enter (the dots left are blanked) or when the last
 // place is filled. Returns the characters typed, without padding.
 std::string inputField(TextConsole& console, int length);
+
+// How a field may begin, beyond the plain field.
+struct FieldStart {
+    // Escape gives up the field: nothing is returned.
+    bool escapeCancels = false;
+    // The end of the line before, when that line was filled in the middle of a word: if the
+    // first key goes on with it, the word is taken off the line before (takeCarriedWord) and
+    // starts this field, as text is wrapped at blanks.
+    std::string carriedWord;
+    std::function<void()> takeCarriedWord;
+};
+std::optional<std::string> inputField(TextConsole& console, int length, const FieldStart& start);
 
 }  // namespace corvalin

@@ -20,7 +20,7 @@ void showPrinterMessage(TextConsole& console) {
     console.moveCursor(23, 20);
     console.setColour(Colour::Yellow, Colour::Black);
     console.writeLine("    Please Check Your Printer is ONLINE    ");
-    console.pause(Pause::ReadMessage);
+    console.pauseForMessage(Pause::ReadMessage);
     console.setColour(Colour::Yellow, Colour::Black);
 }
 

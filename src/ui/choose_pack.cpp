@@ -32,7 +32,7 @@ void showDamagedPackMessage(Program& program) {
     console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(12, 10);
     console.writeLine(" Your Selected Biblepak has Been Damaged - Recopy from Master Disk ");
-    console.pause(Pause::ReadMessage);
+    console.pauseForMessage(Pause::ReadMessage);
     console.setColour(Colour::Yellow, Colour::Black);
     program.packFile.close();
 }

@@ -156,11 +156,11 @@ TEST_F(RefusedKeys, AtTheDirectionMenuChangeNothingAndKeysTypedWhileLoadingAreDr
     EXPECT_EQ(withKeys.program.drill.direction, DrillDirection::VerseToReference);
 }
 
+// (Escape is no refused key there: it ends the drill early.)
 TEST_F(RefusedKeys, AtTheGradingPromptChangeNothingAndKeysTypedDuringTheRevealAreDropped) {
     runBoth([](DrillRun& run) { run.startDrill('1').type(" "); },
             {Key::character('0'), Key::character('4'), Key::character('9'), Key::character('a'),
-             Key::character(' '), keys::enter, keys::escape, keys::up, keys::down, keys::left, keys::right,
-             keys::pageDown},
+             Key::character(' '), keys::enter, keys::up, keys::down, keys::left, keys::right, keys::pageDown},
             Key::character('2'));
 
     expectNothingChanged();

@@ -54,6 +54,21 @@ TEST_F(CardBrowser, OneCardPackBeepsAtBothEndsAndEscapeLeadsToTheEditMenu) {
     EXPECT_EQ(fileBytes("JOHN.PAK"), kCardOne);
 }
 
+// One wrong key used to wipe a reference and save it: Escape gives the correction up at the line
+// number and while the field is retyped, and nothing is written.
+TEST_F(CardBrowser, EscapeGivesACorrectionUpAndLeavesThePackAsItWas) {
+    writeFile("JOHN.PAK", kCardOne);
+    terminal.type("3JOHN.PAK").press(keys::enter).type("e").press(keys::escape);
+    const std::size_t afterNumber = terminal.keysLeft();
+    terminal.type("e1Jn").press(keys::escape);
+    const std::size_t afterField = terminal.keysLeft();
+    terminal.press(keys::escape);
+    EXPECT_FALSE(runEditor().has_value());
+    expectCardScreen(atKey(afterNumber), "JOHN.PAK", 1, kCardOne);
+    expectCardScreen(atKey(afterField), "JOHN.PAK", 1, kCardOne);
+    EXPECT_EQ(fileBytes("JOHN.PAK"), kCardOne);
+}
+
 TEST_F(CardBrowser, PagesByOneCardBetweenTheFirstAndTheLast) {
     writeFile("JOHN.PAK", samplePack(12));
     terminal.type("3JOHN.PAK").press(keys::enter);

@@ -130,6 +130,60 @@ TEST_F(CardEntry, LineNumberCorrectionRetypesOneFieldOnTheRowsBelow) {
     EXPECT_TRUE(showsAt(atKey(more), 18, 1, "Any more verses  (Y/N)? "));
 }
 
+// Escape at the line number puts the question back as it stood; Escape while a field is
+// retyped keeps its old text. Neither writes anything.
+TEST_F(CardEntry, EscapeGivesACorrectionUpAndTheCardStaysAsTyped) {
+    terminal.type("2JOHN.PAK").press(keys::enter);
+    terminal.type(cardKeys("John 3:16", kJohnLines));
+    terminal.type("n").press(keys::escape);
+    const std::size_t askedAgain = terminal.keysLeft();
+    terminal.type("n1Jn").press(keys::escape);
+    const std::size_t afterField = terminal.keysLeft();
+    terminal.type("yn");
+    EXPECT_FALSE(runEditor().has_value());
+
+    const Screen& again = atKey(askedAgain);
+    EXPECT_TRUE(showsAt(again, 11, 1, "Is everything correct ?  (Y/N)? " + std::string(48, ' ')));
+    EXPECT_EQ(textAt(again, 12, 1, 80), std::string(80, ' ')) << "the line number's prompt is gone";
+    const Screen& kept = atKey(afterField);
+    EXPECT_TRUE(showsAt(kept, 12, 1, "Enter Line Number to Edit >>>  1 "));
+    EXPECT_TRUE(showsAt(kept, 13, 1, "Reference : John 3:16       "));
+    EXPECT_TRUE(showsAt(kept, 14, 1, "Is everything correct ?  (Y/N)? "));
+    EXPECT_EQ(fileBytes("JOHN.PAK"), cardRecord("John 3:16", kJohnLines));
+}
+
+// Escape at a new card's reference leaves card entry: nothing is written, and a pack that card
+// entry made for it goes again; a pack that was there stays as it was.
+TEST_F(CardEntry, EscapeAtTheReferenceLeavesCardEntryWithoutWriting) {
+    writeFile("OLD.PAK", samplePack(2));
+    terminal.type("2NEW.PAK").press(keys::enter).type("Jn").press(keys::escape);
+    const std::size_t menu = terminal.keysLeft();
+    terminal.type("2OLD.PAK").press(keys::enter).press(keys::escape);
+    EXPECT_FALSE(runEditor().has_value());
+    EXPECT_TRUE(showsEditMenu(atKey(menu)));
+    EXPECT_TRUE(showsEditMenu(terminal.shown()));
+    EXPECT_FALSE(exists("NEW.PAK"));
+    EXPECT_EQ(fileBytes("OLD.PAK"), samplePack(2));
+}
+
+// A verse line filled in the middle of a word: the word goes on at the start of the next line,
+// as a text is wrapped at blanks.
+TEST_F(CardEntry, AWordThatFillsALineGoesOnToTheNextOne) {
+    const std::string first = "For God so loved the world, that he gave his only begotten Son, that w";
+    ASSERT_EQ(first.size(), 70u);
+    terminal.type("2JOHN.PAK").press(keys::enter).type("John 3:16").press(keys::enter);
+    terminal.type(first + "hosoever believeth").press(keys::enter);
+    for (int line = 3; line <= 6; ++line) terminal.press(keys::enter);
+    const std::size_t question = terminal.keysLeft();
+    terminal.type("yn");
+    EXPECT_FALSE(runEditor().has_value());
+
+    EXPECT_TRUE(showsAt(atKey(question), 4, 1, "LINE 2 : " + padded(first.substr(0, 68), 70) + " "));
+    EXPECT_TRUE(showsAt(atKey(question), 5, 1, "LINE 3 : whosoever believeth "));
+    EXPECT_EQ(fileBytes("JOHN.PAK"),
+              cardRecord("John 3:16", {first.substr(0, 68), "whosoever believeth", "", "", "", ""}));
+}
+
 TEST_F(CardEntry, UnconfirmedCardIsNeverWritten) {
     writeFile("JOHN.PAK", samplePack(3));
     terminal.type("2JOHN.PAK").press(keys::enter);
