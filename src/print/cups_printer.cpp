@@ -70,14 +70,30 @@ CupsPrinter::CupsPrinter() = default;
 
 CupsPrinter::~CupsPrinter() { cancelJob(); }
 
-bool CupsPrinter::isReady() {
+Readiness CupsPrinter::isReady() {
     DestPtr dest = defaultDestination();
-    if (!dest) return false;
+    if (!dest) {
+        // The settings that lp takes the destination from, in its order.
+        for (const char* setting : {"LPDEST", "PRINTER"}) {
+            const char* named = std::getenv(setting);
+            if (named != nullptr && *named != '\0') {
+                return Readiness::notReady("there is no printer " + std::string(named) + " (set in " +
+                                           setting + ")");
+            }
+        }
+        return Readiness::notReady("no default printer is set: set PRINTER or CORVALIN_PRINTER");
+    }
+    const std::string queue = dest->name;
     const char* accepting =
         cups().cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const char* state = cups().cupsGetOption("printer-state", dest->num_options, dest->options);
-    return accepting != nullptr && std::string_view(accepting) == "true" && state != nullptr &&
-           std::atoi(state) != IPP_PSTATE_STOPPED;
+    if (accepting == nullptr || std::string_view(accepting) != "true") {
+        return Readiness::notReady("queue " + queue + " is not accepting jobs");
+    }
+    if (state == nullptr || std::atoi(state) == IPP_PSTATE_STOPPED) {
+        return Readiness::notReady("queue " + queue + " is stopped");
+    }
+    return Readiness::ready();
 }
 
 void CupsPrinter::beginJob(std::string_view title) {

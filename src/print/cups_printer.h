@@ -21,7 +21,7 @@ public:
     CupsPrinter& operator=(const CupsPrinter&) = delete;
 
     // Asks the scheduler now: the default destination exists, accepts jobs and is not stopped.
-    bool isReady() override;
+    Readiness isReady() override;
     void beginJob(std::string_view title) override;
     void writeLine(std::string_view cp437Line) override;
     void endJob() override;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -25,6 +26,12 @@ constexpr int kWaitSliceMs = 100;
 
 bool mayWrite(const char* path) { return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0; }
 
+// "Permission denied" as it reads in the middle of a sentence.
+std::string lowerFirst(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
 // A missing file is fine when its folder takes a new one.
 bool canCreate(const std::filesystem::path& path) {
     std::filesystem::path folder = path.parent_path();
@@ -39,12 +46,20 @@ FilePrinter::FilePrinter(std::filesystem::path path, std::chrono::milliseconds p
 
 FilePrinter::~FilePrinter() { cancelJob(); }
 
-bool FilePrinter::isReady() {
+Readiness FilePrinter::isReady() {
     // Looked at, never opened: opening and closing a FIFO would end the data its reader gets.
+    const std::string cannot = "cannot write " + path_.string() + ": ";
     struct stat status {};
-    if (stat(path_.c_str(), &status) != 0) return errno == ENOENT && canCreate(path_);
-    if (S_ISDIR(status.st_mode) || S_ISSOCK(status.st_mode)) return false;
-    return mayWrite(path_.c_str());
+    if (stat(path_.c_str(), &status) != 0) {
+        if (errno != ENOENT) return Readiness::notReady(cannot + lowerFirst(std::strerror(errno)));
+        if (canCreate(path_)) return Readiness::ready();
+        return Readiness::notReady(
+            cannot + (errno == ENOENT ? "there is no such folder" : lowerFirst(std::strerror(errno))));
+    }
+    if (S_ISDIR(status.st_mode)) return Readiness::notReady(cannot + "it is a folder");
+    if (S_ISSOCK(status.st_mode)) return Readiness::notReady(cannot + "it is a socket");
+    if (!mayWrite(path_.c_str())) return Readiness::notReady(cannot + lowerFirst(std::strerror(errno)));
+    return Readiness::ready();
 }
 
 void FilePrinter::beginJob(std::string_view) {

@@ -21,7 +21,7 @@ public:
 
     // Whether the path may take output: it is there and may be written, or it can be made.
     // Only looked at, never opened, so that the reader of a FIFO sees no end of its data.
-    bool isReady() override;
+    Readiness isReady() override;
     // The title is not used: a file has no job name.
     void beginJob(std::string_view title) override;
     void writeLine(std::string_view cp437Line) override;

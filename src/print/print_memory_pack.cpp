@@ -8,20 +8,34 @@
 namespace corvalin {
 namespace {
 
-bool printerIsReady(Printer& printer) {
+Readiness printerReadiness(Printer& printer) {
     try {
         return printer.isReady();
-    } catch (const Failure&) {
-        return false;  // whatever the reason, the printer cannot take the listing
+    } catch (const Failure& failure) {
+        // The printing system itself cannot be used (its library is missing, say).
+        return Readiness::notReady(failure.cause());
     }
 }
 
-void showPrinterMessage(TextConsole& console) {
-    console.moveCursor(23, 20);
+// The printer message, and under it why the printer cannot print, for as long as a message
+// stays; the line of the reason is blank again afterwards.
+void showPrinterMessage(TextConsole& console, const std::string& why) {
+    constexpr int column = 20;
+    console.moveCursor(23, column);
     console.setColour(Colour::Yellow, Colour::Black);
     console.writeLine("    Please Check Your Printer is ONLINE    ");
+    console.moveCursor(24, column);
+    console.write(why.substr(0, Screen::columns - column));
     console.pauseForMessage(Pause::ReadMessage);
+    console.moveCursor(24, column);
+    console.writeSpaces(Screen::columns - column);
     console.setColour(Colour::Yellow, Colour::Black);
+}
+
+// Why a printer that failed part-way stopped.
+std::string reasonOf(const Failure& failure) {
+    return failure.path().empty() ? failure.cause()
+                                  : "cannot write " + failure.path() + ": " + failure.cause();
 }
 
 void showPrinting(TextConsole& console, const std::string& packName) {
@@ -66,17 +80,17 @@ void printListing(Program& program, Printer& printer) {
 
 ShellEntry printMemoryPack(Program& program) {
     Printer& printer = *program.printer;
-    if (!printerIsReady(printer)) {
-        showPrinterMessage(program.console);
+    if (const Readiness readiness = printerReadiness(printer); !readiness) {
+        showPrinterMessage(program.console, *readiness.problem);
         return ShellEntry::ReadMainSelection;
     }
     if (choosePack(program) == PackChoice::BackToMainMenu) return ShellEntry::ShowMainMenu;
     printer.whileWaiting([&console = program.console] { console.poll(); });
     try {
         printListing(program, printer);
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         // A printer that stops taking the listing is a printer to check, not a reason to stop.
-        showPrinterMessage(program.console);
+        showPrinterMessage(program.console, reasonOf(failure));
     }
     discardProgramState(program);
     initialiseProgram(program);

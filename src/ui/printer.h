@@ -2,11 +2,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace corvalin {
+
+// Whether a printer can take a job, and if not, why, in plain words for the screen.
+struct Readiness {
+    std::optional<std::string> problem;  // nothing: ready
+
+    static Readiness ready() { return {}; }
+    static Readiness notReady(std::string why) { return {std::move(why)}; }
+    explicit operator bool() const { return !problem; }
+};
 
 // Where a printout goes. Lines are code page 437 bytes; each sink converts for its destination.
 class Printer {
@@ -14,7 +24,7 @@ public:
     virtual ~Printer() = default;
 
     // Whether the destination is there and ready to accept a job. Prints nothing.
-    virtual bool isReady() = 0;
+    virtual Readiness isReady() = 0;
     // Starts one job named after the pack. Throws Failure when the destination refuses it.
     virtual void beginJob(std::string_view title) = 0;
     // One line of the listing; the sink adds the line end. Throws Failure.

@@ -141,6 +141,7 @@ struct Unreadiness {
     const char* name;
     std::function<void(PrivateCups&)> prepare;
     bool queueExists;
+    std::string why;  // the line under the message
 };
 std::ostream& operator<<(std::ostream& out, const Unreadiness& unreadiness) {
     return out << unreadiness.name;
@@ -158,6 +159,7 @@ TEST_P(PrinterNotReady, ShowsTheMessageAsksForNoPackAndPrintsNothing) {
     session().type("3");
 
     ASSERT_TRUE(shows(23, 20, kPrinterMessage));
+    EXPECT_TRUE(shows(24, 20, GetParam().why));
     EXPECT_TRUE(shows(14, 27, " 3  PRINTOUT SELECTED MEMORY PAKs "));
     EXPECT_TRUE(shows(23, 19, kMenuPrompt));
     EXPECT_TRUE(showsMainMenu());
@@ -175,16 +177,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     cups.setDefault("listing");
                                     cups.rejectJobs("listing");
                                 },
-                                true},
+                                true, "queue listing is not accepting jobs"},
                     Unreadiness{"Stopped",
                                 [](PrivateCups& cups) {
                                     cups.addQueue("listing");
                                     cups.setDefault("listing");
                                     cups.stopQueue("listing");
                                 },
-                                true},
-                    Unreadiness{"NoDefault", [](PrivateCups& cups) { cups.addQueue("listing"); }, true},
-                    Unreadiness{"NoQueueAtAll", [](PrivateCups&) {}, false}),
+                                true, "queue listing is stopped"},
+                    Unreadiness{"NoDefault", [](PrivateCups& cups) { cups.addQueue("listing"); }, true,
+                                "no default printer is set: set PRINTER or CORVALIN_PRINTER"},
+                    Unreadiness{"NoQueueAtAll", [](PrivateCups&) {}, false,
+                                "no default printer is set: set PRINTER or CORVALIN_PRINTER"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Printout, ExitKeyAtThePackPromptLeavesNoJob) {

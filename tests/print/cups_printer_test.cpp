@@ -66,6 +66,7 @@ TEST_F(CupsPrinterTest, ALongListingArrivesWhole) {
 struct Unreadiness {
     const char* name;
     std::function<void(PrivateCups&)> change;
+    std::string why;  // what the printer says
 };
 
 class CupsPrinterUnreadyTest : public CupsPrinterTest, public ::testing::WithParamInterface<Unreadiness> {};
@@ -77,15 +78,20 @@ TEST_P(CupsPrinterUnreadyTest, IsReadyTurnsFalse) {
 
     GetParam().change(cups);
 
-    EXPECT_FALSE(printer.isReady());
+    const Readiness readiness = printer.isReady();
+    ASSERT_FALSE(readiness);
+    EXPECT_EQ(*readiness.problem, GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     QueueStates, CupsPrinterUnreadyTest,
-    ::testing::Values(Unreadiness{"RejectingJobs", [](PrivateCups& cups) { cups.rejectJobs("listing"); }},
-                      Unreadiness{"Stopped", [](PrivateCups& cups) { cups.stopQueue("listing"); }},
+    ::testing::Values(Unreadiness{"RejectingJobs", [](PrivateCups& cups) { cups.rejectJobs("listing"); },
+                                  "queue listing is not accepting jobs"},
+                      Unreadiness{"Stopped", [](PrivateCups& cups) { cups.stopQueue("listing"); },
+                                  "queue listing is stopped"},
                       Unreadiness{"PrinterNamesAMissingQueue",
-                                  [](PrivateCups&) { setenv("PRINTER", "gone", 1); }}),
+                                  [](PrivateCups&) { setenv("PRINTER", "gone", 1); },
+                                  "there is no printer gone (set in PRINTER)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CupsPrinterTest, NoDestinationWhenThereAreNoQueues) {
@@ -101,7 +107,9 @@ TEST_F(CupsPrinterTest, NoDestinationWhenThereAreNoQueues) {
 
 TEST_F(CupsPrinterTest, NoDestinationWhenNoQueueIsTheDefault) {
     cups.addQueue("listing");
-    EXPECT_FALSE(printer.isReady());
+    const Readiness readiness = printer.isReady();
+    ASSERT_FALSE(readiness);
+    EXPECT_EQ(*readiness.problem, "no default printer is set: set PRINTER or CORVALIN_PRINTER");
 }
 
 TEST_F(CupsPrinterTest, AQueueRejectingJobsRefusesTheJob) {

@@ -61,13 +61,15 @@ TEST_F(FilePrinterTest, CreatesAMissingFileReadableByAll) {
                                                   fs::perms::group_read | fs::perms::others_read);
 }
 
-struct Readiness {
+struct ReadinessCase {
     const char* name;
     std::function<fs::path(const fs::path& folder)> makePath;
     bool ready;
+    std::string why = {};  // how the reason ends, for a path that is not ready
 };
 
-class FilePrinterReadinessTest : public FilePrinterTest, public ::testing::WithParamInterface<Readiness> {};
+class FilePrinterReadinessTest : public FilePrinterTest,
+                                 public ::testing::WithParamInterface<ReadinessCase> {};
 
 // The check must neither wait for a reader nor leave anything behind.
 TEST_P(FilePrinterReadinessTest, TellsWhetherThePathTakesOutput) {
@@ -75,7 +77,11 @@ TEST_P(FilePrinterReadinessTest, TellsWhetherThePathTakesOutput) {
     const bool existed = fs::exists(path);
     FilePrinter printer(path);
 
-    EXPECT_EQ(printer.isReady(), GetParam().ready);
+    const Readiness readiness = printer.isReady();
+    EXPECT_EQ(static_cast<bool>(readiness), GetParam().ready);
+    if (!readiness) {
+        EXPECT_EQ(*readiness.problem, "cannot write " + path.string() + ": " + GetParam().why);
+    }
 
     EXPECT_EQ(fs::exists(path), existed);
     if (fs::is_regular_file(path)) {
@@ -94,18 +100,18 @@ fs::path fifo(const fs::path& folder) {
     return path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FilePrinterReadinessTest,
-                         ::testing::Values(Readiness{"ExistingFile", existingFile, true},
-                                           Readiness{"MissingFileInAFolder",
-                                                     [](const fs::path& f) { return f / "new.txt"; }, true},
-                                           Readiness{"MissingFolder",
-                                                     [](const fs::path& f) { return f / "gone" / "new.txt"; },
-                                                     false},
-                                           Readiness{"Folder", [](const fs::path& f) { return f; }, false},
-                                           // Nothing tells whether a FIFO has a reader without
-                                           // opening it: the job finds out when it begins.
-                                           Readiness{"Fifo", fifo, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FilePrinterReadinessTest,
+    ::testing::Values(ReadinessCase{"ExistingFile", existingFile, true},
+                      ReadinessCase{"MissingFileInAFolder", [](const fs::path& f) { return f / "new.txt"; },
+                                    true},
+                      ReadinessCase{"MissingFolder", [](const fs::path& f) { return f / "gone" / "new.txt"; },
+                                    false, "there is no such folder"},
+                      ReadinessCase{"Folder", [](const fs::path& f) { return f; }, false, "it is a folder"},
+                      // Nothing tells whether a FIFO has a reader without
+                      // opening it: the job finds out when it begins.
+                      ReadinessCase{"Fifo", fifo, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilePrinterTest, WritesToAFifoThatHasAReader) {
     const fs::path path = fifo(folder);

@@ -92,9 +92,9 @@ public:
     RecordingPrinter(const TextConsole& console, ScriptedTerminal& terminal)
         : console_(console), terminal_(terminal) {}
 
-    bool isReady() override {
+    Readiness isReady() override {
         events.push_back("isReady");
-        return ready;
+        return ready ? Readiness::ready() : Readiness::notReady("queue listing is stopped");
     }
     void beginJob(std::string_view title) override { events.push_back("begin " + std::string(title)); }
     void writeLine(std::string_view line) override {
@@ -264,6 +264,7 @@ TEST_F(PrintoutTest, PrinterNotReadyShowsTheMessageAndAsksForNoPack) {
         firstShown([](const Screen& s) { return textAt(s, 23, 20, 43) == kPrinterMessage; });
     ASSERT_NE(message, nullptr) << "no printer message";
     EXPECT_EQ(message->cell(23, 20), (Cell{' ', 14, 0}));
+    EXPECT_EQ(textAt(*message, 24, 20, 25), "queue listing is stopped ") << "why, under the message";
     // The menu stays behind the message.
     EXPECT_EQ(textAt(*message, 14, 27, 34), " 3  PRINTOUT SELECTED MEMORY PAKs ");
     EXPECT_EQ(firstShown(showsNamePrompt), nullptr);
@@ -271,6 +272,7 @@ TEST_F(PrintoutTest, PrinterNotReadyShowsTheMessageAndAsksForNoPack) {
     EXPECT_TRUE(printer->lines.empty());
     // The selection prompt covers the message; the choices are still there.
     EXPECT_TRUE(showsMainMenu(terminal.shown()));
+    EXPECT_EQ(textAt(terminal.shown(), 24, 1, 80), std::string(80, ' '));
 }
 
 TEST_F(PrintoutTest, AnEmptyPackNameStartsNoJob) {
