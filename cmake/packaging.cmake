@@ -1,12 +1,33 @@
-# Install rules and the Debian package: the program, its manual page and the sample packs.
+# Install rules and the Debian package: the program, its manual page, the sample packs and the
+# documents a Debian package carries.
 include(GNUInstallDirs)
+
+# The manual page and the changelog, compressed as Debian wants them.
+set(corvalin_compressed)
+foreach(pair "man/corvalin.1|corvalin.1.gz" "cmake/debian/changelog|changelog.gz")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 compressed)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${compressed}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/${source} -DDESTINATION=${CMAKE_BINARY_DIR}/${compressed}
+            -P ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
+    VERBATIM)
+  list(APPEND corvalin_compressed ${CMAKE_BINARY_DIR}/${compressed})
+endforeach()
+add_custom_target(compressed_documents ALL DEPENDS ${corvalin_compressed})
+
 install(TARGETS corvalin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/corvalin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/corvalin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CORVALIN_SAMPLE_PACKS} DESTINATION ${CMAKE_INSTALL_DATADIR}/corvalin)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
+              ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/corvalin)
 
 set(CPACK_PACKAGE_NAME corvalin)
 set(CPACK_PACKAGE_VENDOR "The corvalin developers")
-set(CPACK_PACKAGE_CONTACT "The corvalin developers")
+set(CPACK_PACKAGE_CONTACT "The corvalin developers <maintainers@users.noreply.c-seed-7e2dcfef.example>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "memorise Bible verses from memory packs in a terminal")
 set(CPACK_PACKAGE_DESCRIPTION
     "corvalin drills the Scripture Cards of a memory pack (*.PAK files of fixed\n"

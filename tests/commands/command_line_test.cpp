@@ -48,5 +48,23 @@ TEST(CommandLine, WrongUsageEndsWithStatusTwo) {
     EXPECT_EQ(runCorvalin({"exports"}).status, 2) << "not a command: an unknown argument as before";
 }
 
+TEST(CommandLine, TheProgramsOwnOptionsEndAtTwoDashesAndAStrayWordIsNamed) {
+    const struct {
+        Words words;
+        std::string error;
+    } cases[] = {
+        {{"--help", "extra"}, "corvalin: unexpected word 'extra'\n"},
+        {{"--", "--help"}, "corvalin: unexpected word '--help'\n"},
+        {{"--packs"}, "corvalin: option '--packs' needs a value\n"},
+        {{"--bogus"}, "corvalin: unknown option '--bogus'\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runCorvalin(c.words);
+        EXPECT_EQ(run.status, 2) << c.error;
+        EXPECT_EQ(run.err, c.error + "Try 'corvalin --help'.\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 }  // namespace
 }  // namespace corvalin

@@ -34,7 +34,11 @@ TEST_F(DebianPackage, InstalledProgramRunsWithItsManualAndSamplePacks) {
     EXPECT_EQ(version.status, 0) << version.err;
     EXPECT_EQ(version.out, "corvalin " CORVALIN_VERSION "\n");
 
-    EXPECT_TRUE(fs::is_regular_file(installed("usr/share/man/man1/corvalin.1")));
+    EXPECT_TRUE(fs::is_regular_file(installed("usr/share/man/man1/corvalin.1.gz")));
+    for (const char* document : {"copyright", "changelog.gz", "README.md"}) {
+        EXPECT_TRUE(fs::is_regular_file(installed("usr/share/doc/corvalin/" + std::string(document))))
+            << document;
+    }
     for (const SamplePack& sample : samplePacks()) {
         const fs::path pack = installed("usr/share/corvalin/" + sample.name);
         EXPECT_EQ(runProgram(installed("usr/bin/corvalin"), {"check", pack.string()}).status, 0) << pack;
@@ -47,6 +51,14 @@ TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramUses) {
     for (const std::string library : {"libncursesw6", "libcups2", "libstdc++6", "libc6"}) {
         EXPECT_NE(depends.out.find(library), std::string::npos) << library << " in " << depends.out;
     }
+}
+
+// Debian's own checker of packages finds nothing it calls an error.
+TEST_F(DebianPackage, LintianReportsNoErrors) {
+    const ProgramRun lintian = runProgram("lintian", {"--tag-display-limit", "0", package().string()});
+    EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;  // it fails on errors, and when it is missing
+    EXPECT_EQ(lintian.out.find("\nE: "), std::string::npos) << lintian.out;
+    EXPECT_FALSE(lintian.out.starts_with("E: ")) << lintian.out;
 }
 
 }  // namespace
