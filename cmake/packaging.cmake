@@ -18,6 +18,8 @@ endforeach()
 add_custom_target(compressed_documents ALL DEPENDS ${corvalin_compressed})
 
 install(TARGETS corvalin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program looks for its SWORD plugin in ../lib/corvalin, whatever the system's library folder.
+install(TARGETS corvalin_sword LIBRARY DESTINATION lib/corvalin)
 install(FILES ${CMAKE_BINARY_DIR}/corvalin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CORVALIN_SAMPLE_PACKS} DESTINATION ${CMAKE_INSTALL_DATADIR}/corvalin)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
@@ -44,5 +46,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The printing system's library is loaded only when printing, so the linker's list lacks it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")
+# Verses are looked up in an installed Bible; without one the program says how to install it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sword-text-kjv")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -7,6 +7,7 @@
 #include <exception>
 #include <ostream>
 
+#include "commands/bible_commands.h"
 #include "commands/check_command.h"
 #include "commands/export_command.h"
 #include "commands/import_command.h"
@@ -14,7 +15,8 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<const Command*, 3> kCommands = {&exportCommand, &importCommand, &checkCommand};
+constexpr std::array<const Command*, 6> kCommands = {&exportCommand, &importCommand, &checkCommand,
+                                                     &biblesCommand, &lookupCommand, &addCommand};
 
 std::string usageLine(const Command& command) {
     return "Usage: corvalin " + std::string(command.name) + " " + std::string(command.synopsis) + "\n";

@@ -261,31 +261,36 @@ void PakFile::rewrite(std::string_view step, Change&& change) {
     if (current) file_ = std::move(current);
 }
 
-std::int64_t PakFile::appendCard(const std::string& record) {
-    constexpr std::string_view step = "adding a card to pack";
-    if (record.size() != ScriptureCard::recordLength)
-        fail(FailureKind::Internal, step, "the record is not whole");
-    std::int64_t n = 0;
+std::int64_t PakFile::appendCard(const std::string& record) { return appendCards(std::span(&record, 1)); }
+
+std::int64_t PakFile::appendCards(std::span<const std::string> records) {
+    constexpr std::string_view step = "adding cards to pack";
+    for (const std::string& record : records) {
+        if (record.size() != ScriptureCard::recordLength) fail(FailureKind::Internal, step, "a record is not whole");
+    }
+    std::int64_t first = 0;
     rewrite(step, [&](std::string& contents) {
         const auto length = static_cast<std::int64_t>(contents.size());
         const std::int64_t count = packCardCount(length);
-        if (count >= ScriptureCard::maxCards) {
+        const auto adding = static_cast<std::int64_t>(records.size());
+        if (count + adding > ScriptureCard::maxCards) {
             fail(FailureKind::PackFull, step,
-                 "it holds " + std::to_string(count) + " cards, as many as a pack can hold");
+                 "it holds " + std::to_string(count) + " cards; " + std::to_string(adding) +
+                     " more would pass the " + std::to_string(ScriptureCard::maxCards) + " that a pack can hold");
         }
-        n = count + 1;
-        std::string bytes = record;
-        std::int64_t offset = (n - 1) * recordBytes;
+        first = count + 1;
+        std::int64_t offset = count * recordBytes;
+        std::string bytes;
         if (offset > length) {
             // After a partial last record: that one is completed too, so no gap is left.
             offset -= recordBytes;
-            bytes = completedCardRecord(std::string_view(contents).substr(static_cast<std::size_t>(offset))) +
-                    bytes;
+            bytes = completedCardRecord(std::string_view(contents).substr(static_cast<std::size_t>(offset)));
         }
+        for (const std::string& record : records) bytes += record;
         contents.resize(static_cast<std::size_t>(offset));
         contents += bytes;
     });
-    return n;
+    return first;
 }
 
 void PakFile::replaceCard(std::int64_t n, std::string_view before, const std::string& record) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ public:
     // Returns the new card's number. Throws PackFull when the pack holds as many cards as a
     // pack can.
     std::int64_t appendCard(const std::string& record);
+    // The same for several records at once: all of them or, when they would take the pack past
+    // the most it holds (PackFull), none. Returns the first new card's number.
+    std::int64_t appendCards(std::span<const std::string> records);
     // Writes a whole record as card n, provided card n still holds `before` (the record as it
     // was read); otherwise throws PackChanged and writes nothing.
     void replaceCard(std::int64_t n, std::string_view before, const std::string& record);

@@ -24,11 +24,12 @@ const std::map<std::string, Folders>& allowedIncludes() {
         {"console", {"console"}},
         {"terminal", {"terminal", "console"}},
         {"packs", {"packs", "console"}},
+        {"bible", {"bible", "packs", "console"}},
         {"ui", {"ui", "packs", "console"}},
         {"drill", {"drill", "ui", "packs", "console"}},
         {"print", {"print", "ui", "packs", "console"}},
-        {"editor", {"editor", "ui", "packs", "console"}},
-        {"commands", {"commands", "packs", "console"}},
+        {"editor", {"editor", "ui", "bible", "packs", "console"}},
+        {"commands", {"commands", "bible", "packs", "console"}},
         {"shell", {"shell", "drill", "print", "editor", "ui", "packs", "console"}},
     };
     return table;

@@ -1,0 +1,221 @@
+#include "bible/bible_library.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bible/bible_choice.h"
+#include "card_texts.h"
+#include "environment_setting.h"
+#include "subprocess.h"
+
+// The look-up through the built plugin and the SWORD modules installed on this machine: the
+// King James Version (engKJV2006eb) and the World English Bible (engWEB2015eb).
+
+namespace corvalin {
+namespace {
+
+using testing::EnvironmentSetting;
+using testing::joinedText;
+using testing::shownLines;
+using testing::shownReferences;
+using Strings = std::vector<std::string>;
+
+class InstalledBibles : public ::testing::Test {
+protected:
+    EnvironmentSetting noChoice_{"CORVALIN_BIBLE", std::nullopt};
+    BibleLibrary library_{{CORVALIN_SWORD_PLUGIN}};
+};
+
+TEST_F(InstalledBibles, AreListedWithTheirNamesLanguagesAndDescriptions) {
+    const BibleListing listing = library_.bibles();
+    ASSERT_FALSE(listing.problem) << *listing.problem;
+    ASSERT_EQ(listing.bibles.size(), 2u);
+    EXPECT_EQ(listing.bibles[0].name, "engKJV2006eb");
+    EXPECT_EQ(listing.bibles[0].abbreviation, "KJV");
+    EXPECT_EQ(listing.bibles[0].language, "en");
+    EXPECT_EQ(listing.bibles[0].description, "King James Version");
+    EXPECT_EQ(listing.bibles[1].name, "engWEB2015eb");
+    EXPECT_EQ(listing.bibles[1].abbreviation, "WEB");
+    EXPECT_EQ(listing.bibles[1].description, "World English Bible with Deuterocanon");
+}
+
+TEST_F(InstalledBibles, GiveTheKingJamesTextOfJohn3_16OnOneCard) {
+    const LookedUpCards looked = library_.cards("John 3:16", "KJV");
+    ASSERT_FALSE(looked.problem) << *looked.problem;
+    ASSERT_EQ(looked.cards.size(), 1u);
+    EXPECT_EQ(looked.cards[0].reference, "John 3:16      ");
+    EXPECT_EQ(
+        shownLines(looked.cards[0]),
+        (Strings{"For God so loved the world, that he gave his only begotten Son, that",
+                 "whosoever believeth in him should not perish, but have everlasting", "life.", "", "", ""}));
+}
+
+// A reference looked up in a Bible, and the text or the problem it gives.
+struct LookUpCase {
+    const char* bible;
+    const char* reference;
+    const char* expected;
+};
+
+class PlainVerseText : public InstalledBibles, public ::testing::WithParamInterface<LookUpCase> {};
+
+TEST_P(PlainVerseText, HasNoMarkupAndNoWordsRunTogether) {
+    const LookedUpCards looked = library_.cards(GetParam().reference, GetParam().bible);
+    ASSERT_FALSE(looked.problem) << *looked.problem;
+    EXPECT_EQ(joinedText(looked.cards), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KingJamesAndWorldEnglish, PlainVerseText,
+    ::testing::Values(
+        // A footnote stands between "God" and "created" with no blank on either side.
+        LookUpCase{"WEB", "Gen 1:1", "In the beginning, God created the heavens and the earth."},
+        LookUpCase{
+            "WEB", "Gen 4:1",
+            "The man knew Eve his wife. She conceived, and gave birth to Cain, and said, \"I have gotten "
+            "a man with Yahweh's help.\""},
+        // ... and here before a bracket, which takes no blank.
+        LookUpCase{
+            "WEB", "Exod 30:13",
+            "They shall give this, everyone who passes over to those who are counted, half a shekel "
+            "according to the shekel of the sanctuary (the shekel is twenty gerahs); half a shekel for "
+            "an offering to Yahweh."},
+        // A psalm's title and the lines of its poetry.
+        LookUpCase{"WEB", "Ps 23:1", "Yahweh is my shepherd; I shall lack nothing."},
+        LookUpCase{"KJV", "Ps 23:1", "The LORD is my shepherd; I shall not want."},
+        // The module keeps a marker of its USFM source: "by my name \nd JEHOVAH".
+        LookUpCase{
+            "KJV", "Exod 6:3",
+            "And I appeared unto Abraham, unto Isaac, and unto Jacob, by the name of God Almighty, but "
+            "by my name JEHOVAH was I not known to them."}));
+
+struct ReferenceCase {
+    const char* reference;
+    Strings cardReferences;
+};
+
+class CardReferences : public InstalledBibles, public ::testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(CardReferences, AreShortAndSplitLongPassagesIntoConsecutiveVerses) {
+    const LookedUpCards looked = library_.cards(GetParam().reference, "KJV");
+    ASSERT_FALSE(looked.problem) << *looked.problem;
+    EXPECT_EQ(shownReferences(looked.cards), GetParam().cardReferences);
+}
+
+INSTANTIATE_TEST_SUITE_P(KingJames, CardReferences,
+                         ::testing::Values(ReferenceCase{"Jn 3:16-18", {"John 3:16-17", "John 3:18"}},
+                                           ReferenceCase{"Rom 3:23; 6:23", {"Rom 3:23", "Rom 6:23"}},
+                                           ReferenceCase{"Ps 23", {"Ps 23:1-3", "Ps 23:4-6"}},
+                                           ReferenceCase{"1 Corinthians 13:4-7", {"1 Cor 13:4-7"}},
+                                           ReferenceCase{"Ps 119:105", {"Ps 119:105"}},
+                                           ReferenceCase{"Jude 3", {"Jude 1:3"}}));
+
+TEST_F(InstalledBibles, SplitAPassageWithEveryVerseOnceAndInOrder) {
+    std::vector<ScriptureCard> oneByOne;
+    for (const std::string verse : {"Ps 23:1", "Ps 23:2", "Ps 23:3", "Ps 23:4", "Ps 23:5", "Ps 23:6"}) {
+        const LookedUpCards looked = library_.cards(verse, "KJV");
+        oneByOne.insert(oneByOne.end(), looked.cards.begin(), looked.cards.end());
+    }
+    EXPECT_EQ(joinedText(library_.cards("Ps 23", "KJV").cards), joinedText(oneByOne));
+}
+
+class LookUpProblems : public InstalledBibles, public ::testing::WithParamInterface<LookUpCase> {};
+
+TEST_P(LookUpProblems, AreToldPlainly) {
+    const LookedUpCards looked = library_.cards(GetParam().reference, GetParam().bible);
+    ASSERT_TRUE(looked.problem);
+    EXPECT_EQ(*looked.problem, GetParam().expected);
+    EXPECT_TRUE(looked.cards.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KingJamesAndWorldEnglish, LookUpProblems,
+    ::testing::Values(LookUpCase{"KJV", "John 99:1", "no such verse: John 99:1"},
+                      LookUpCase{"KJV", "John 3:99", "no such verse: John 3:99"},
+                      LookUpCase{"KJV", "John 3:16-99", "no such verse: John 3:16-99"},
+                      LookUpCase{"KJV", "Ps 23:6-1", "no such verse: Ps 23:6-1"},
+                      LookUpCase{"KJV", "Xyz 1:1", "no such verse: Xyz 1:1"},
+                      LookUpCase{"KJV", "hello", "no such verse: hello"},
+                      LookUpCase{"KJV", "3:16", "no such verse: 3:16"},
+                      LookUpCase{"KJV", "Tobit 1:1", "no such verse: Tobit 1:1"},
+                      LookUpCase{"KJV", " ", "no reference: name a verse, such as John 3:16"},
+                      LookUpCase{"KJV", "Esth 8:9",
+                                 "Esth 8:9 does not fit on a card of six lines of 70 characters"},
+                      LookUpCase{"WEB", "Luke 17:36", "WEB has no text for Luke 17:36"},
+                      LookUpCase{"NIV", "John 3:16",
+                                 "no Bible NIV is installed; there are KJV (King James Version), WEB (World "
+                                 "English Bible with Deuterocanon)"}));
+
+struct ChoiceCase {
+    const char* wanted;
+    std::optional<std::string> setting;  // CORVALIN_BIBLE
+    const char* chosen;
+};
+
+class BibleChoice : public InstalledBibles, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(BibleChoice, GoesByNameOrAbbreviationInAnyCase) {
+    const EnvironmentSetting setting("CORVALIN_BIBLE", GetParam().setting);
+    const LookedUpCards looked = library_.cards("John 3:16", GetParam().wanted);
+    ASSERT_FALSE(looked.problem) << *looked.problem;
+    EXPECT_EQ(looked.bible.name, GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(KingJamesAndWorldEnglish, BibleChoice,
+                         ::testing::Values(ChoiceCase{"web", std::nullopt, "engWEB2015eb"},
+                                           ChoiceCase{"Kjv", std::nullopt, "engKJV2006eb"},
+                                           ChoiceCase{"ENGWEB2015EB", std::nullopt, "engWEB2015eb"},
+                                           ChoiceCase{"", "wEb", "engWEB2015eb"},
+                                           ChoiceCase{"KJV", "WEB", "engKJV2006eb"},
+                                           ChoiceCase{"", std::nullopt, "engKJV2006eb"},
+                                           ChoiceCase{"", "", "engKJV2006eb"}));
+
+// A SWORD library of the test's own, in place of the installed one.
+class OwnSwordLibrary : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory(folder_ / "mods.d"); }
+
+    void addModule(const std::string& name, const std::string& conf) const {
+        writeFile(folder_ / "mods.d" / (name + ".conf"), conf);
+    }
+
+    ScratchFolder folder_;
+    EnvironmentSetting library_{"SWORD_PATH", folder_.path().string()};
+    // SWORD adds the modules of ~/.sword to any library.
+    EnvironmentSetting home_{"HOME", folder_.path().string()};
+    EnvironmentSetting noChoice_{"CORVALIN_BIBLE", std::nullopt};
+    BibleLibrary bibles_{{CORVALIN_SWORD_PLUGIN}};
+};
+
+TEST_F(OwnSwordLibrary, WithoutModulesListsNoBibleAndSaysWhyNothingIsLookedUp) {
+    const BibleListing listing = bibles_.bibles();
+    EXPECT_FALSE(listing.problem);
+    EXPECT_TRUE(listing.bibles.empty());
+    const LookedUpCards looked = bibles_.cards("John 3:16");
+    ASSERT_TRUE(looked.problem);
+    EXPECT_EQ(*looked.problem, noBibleInstalled);
+    EXPECT_NE(looked.problem->find("sudo apt install sword-text-kjv"), std::string::npos);
+}
+
+TEST_F(OwnSwordLibrary, ListsOnlyBibleTextsAndSaysWhenABibleHasLostItsText) {
+    addModule("lost",
+              "[Lost]\nDataPath=./modules/texts/ztext/lost/\nModDrv=zText\nSourceType=OSIS\n"
+              "Encoding=UTF-8\nCompressType=ZIP\nBlockType=BOOK\nLang=en\nDescription=Files gone\n");
+    addModule("notes",
+              "[Notes]\nDataPath=./modules/comments/zcom/notes/\nModDrv=zCom\nDescription=A commentary\n");
+    addModule("damaged", "[Damaged\n\x01\x02 = =\n");
+    const BibleListing listing = bibles_.bibles();
+    ASSERT_FALSE(listing.problem) << *listing.problem;
+    ASSERT_EQ(listing.bibles.size(), 1u);
+    EXPECT_EQ(listing.bibles[0].name, "Lost");
+    EXPECT_EQ(listing.bibles[0].abbreviation, "Lost");
+    const LookedUpCards looked = bibles_.cards("John 3:16", "lost");
+    ASSERT_TRUE(looked.problem);
+    EXPECT_EQ(*looked.problem, "Lost has no text for John 3:16");
+}
+
+}  // namespace
+}  // namespace corvalin

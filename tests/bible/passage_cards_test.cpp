@@ -1,0 +1,121 @@
+#include "bible/passage_cards.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "card_texts.h"
+
+namespace corvalin {
+namespace {
+
+using testing::shownLines;
+using testing::shownReferences;
+using Strings = std::vector<std::string>;
+
+// Text that wraps into exactly `lines` full lines: seven nine-letter words make a line of 69
+// characters, and an eighth would not fit.
+std::string linesOfText(int lines) {
+    std::string text;
+    for (int word = 0; word < 7 * lines; ++word) {
+        text += (text.empty() ? "" : " ") + std::string(9, static_cast<char>('a' + word % 26));
+    }
+    return text;
+}
+
+BibleVerse verse(const std::string& book, int chapter, int number, std::string text) {
+    return {book, chapter, number, std::move(text)};
+}
+
+struct SplitCase {
+    const char* what;
+    std::vector<BiblePassage> passages;
+    Strings references;
+};
+
+class CardSplitting : public ::testing::TestWithParam<SplitCase> {};
+
+// As few cards as the verses need, as evenly filled as can be.
+TEST_P(CardSplitting, EachCardHoldsConsecutiveVersesAndTheCardsAreFewAndEven) {
+    const PassageCards made = cardsFromPassages(GetParam().passages);
+    ASSERT_FALSE(made.problem) << *made.problem;
+    EXPECT_EQ(shownReferences(made.cards), GetParam().references) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MadeUpVerses, CardSplitting,
+    ::testing::Values(
+        SplitCase{"one verse", {{verse("John", 3, 16, linesOfText(2))}}, {"John 3:16"}},
+        SplitCase{"a run that fits one card",
+                  {{verse("1Cor", 13, 4, linesOfText(2)), verse("1Cor", 13, 5, linesOfText(2)),
+                    verse("1Cor", 13, 6, linesOfText(1)), verse("1Cor", 13, 7, linesOfText(1))}},
+                  {"1 Cor 13:4-7"}},
+        SplitCase{"a run of three cards",
+                  {{verse("Ps", 23, 1, linesOfText(3)), verse("Ps", 23, 2, linesOfText(3)),
+                    verse("Ps", 23, 3, linesOfText(4)), verse("Ps", 23, 4, linesOfText(2)),
+                    verse("Ps", 23, 5, linesOfText(1))}},
+                  {"Ps 23:1-2", "Ps 23:3", "Ps 23:4-5"}},
+        SplitCase{"a run shared out evenly",
+                  {{verse("Ps", 23, 1, linesOfText(3)), verse("Ps", 23, 2, linesOfText(3)),
+                    verse("Ps", 23, 3, linesOfText(1))}},
+                  {"Ps 23:1", "Ps 23:2-3"}},
+        SplitCase{"a new chapter starts a card",
+                  {{verse("John", 3, 36, linesOfText(1)), verse("John", 4, 1, linesOfText(1))}},
+                  {"John 3:36", "John 4:1"}},
+        SplitCase{"each piece of a reference has its own cards",
+                  {{verse("Rom", 3, 23, linesOfText(1))}, {verse("Rom", 3, 24, linesOfText(1))}},
+                  {"Rom 3:23", "Rom 3:24"}},
+        SplitCase{"a verse without text is left out and ends the run",
+                  {{verse("Luke", 17, 35, linesOfText(1)), verse("Luke", 17, 36, " \n "),
+                    verse("Luke", 17, 37, linesOfText(1))}},
+                  {"Luke 17:35", "Luke 17:37"}},
+        SplitCase{"a run whose reference would pass 15 characters",
+                  {{verse("1Thess", 150, 100, linesOfText(1)), verse("1Thess", 150, 101, linesOfText(1))}},
+                  {"1 Thess 150:100", "1 Thess 150:101"}},
+        SplitCase{"nothing but verses without text", {{verse("Luke", 17, 36, "")}}, {}}));
+
+TEST(CardText, IsThePlainTextOfTheVersesWrappedAtBlanks) {
+    const std::vector<BiblePassage> passages = {
+        {verse("Ps", 23, 1, "\u00B6 The LORD is my \u201Cshepherd\u201D;\nI shall\u00A0not  want."),
+         verse("Ps", 23, 2,
+               "He maketh me\u2014to lie down in green pastures: he leadeth me beside the still waters. ")}};
+    const PassageCards made = cardsFromPassages(passages);
+    ASSERT_FALSE(made.problem) << *made.problem;
+    ASSERT_EQ(made.cards.size(), 1u);
+    EXPECT_EQ(shownLines(made.cards[0]),
+              (Strings{"The LORD is my \"shepherd\"; I shall not want. He maketh me--to lie down",
+                       "in green pastures: he leadeth me beside the still waters.", "", "", "", ""}));
+}
+
+struct ProblemCase {
+    const char* what;
+    BibleVerse verse;
+    std::string problem;
+};
+
+class CardProblems : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(CardProblems, NameTheVerse) {
+    const PassageCards made =
+        cardsFromPassages(std::vector<BiblePassage>{{verse("Ps", 23, 1, "short"), GetParam().verse}});
+    ASSERT_TRUE(made.problem) << GetParam().what;
+    EXPECT_EQ(*made.problem, GetParam().problem);
+    EXPECT_TRUE(made.cards.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MadeUpVerses, CardProblems,
+    ::testing::Values(ProblemCase{"a verse of seven lines", verse("Esth", 8, 9, linesOfText(7)),
+                                  "Esth 8:9 does not fit on a card of six lines of 70 characters"},
+                      ProblemCase{"a word longer than a line", verse("Ps", 23, 2, std::string(71, 'a')),
+                                  "Ps 23:2 does not fit on a card of six lines of 70 characters"},
+                      ProblemCase{"a character code page 437 lacks", verse("Gen", 1, 1, "God \u05D0"),
+                                  "Gen 1:1: character '\u05D0' (U+05D0) has no form in code page 437"},
+                      ProblemCase{"text that is not UTF-8", verse("Gen", 1, 2, "\xFF"),
+                                  "Gen 1:2: the text is not valid UTF-8"},
+                      ProblemCase{"the line separator", verse("Exod", 6, 3, "my name \\ JEHOVAH"),
+                                  "Exod 6:3: \"\\\" cannot be in a pack: it separates the lines of a card"}));
+
+}  // namespace
+}  // namespace corvalin
