@@ -3,11 +3,8 @@
 // take long: the import stops as soon as the outcome is settled, and reads the rest a line at
 // a time.
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,35 +12,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "whole_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::size_t kTextBytes = 250u * 1024 * 1024;
-
-struct Result {
-    double seconds;
-    double peakMegabytes;
-    int status;
-};
-
-Result runImport(const fs::path& text, const fs::path& pack) {
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        freopen("/dev/null", "w", stderr);
-        execl(CORVALIN_BINARY, CORVALIN_BINARY, "import", text.c_str(), pack.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0,
-            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
 
 // Writes `unit` again and again until the file holds kTextBytes.
 void writeText(const fs::path& path, const std::string& unit) {
@@ -74,7 +49,8 @@ int main() {
         for (const auto& text : texts) {
             const fs::path path = folder / "text.txt";
             writeText(path, text.unit);
-            const Result result = runImport(path, folder / "OUT.PAK");
+            const corvalin::bench::CommandRun result =
+                corvalin::bench::runWholeCommand({"import", path.string(), (folder / "OUT.PAK").string()});
             const bool met = result.peakMegabytes < 50.0 && result.status == 1;
             allMet = allMet && met;
             std::printf("%-28s %-12s %-18s %s\n", text.shape,

@@ -4,6 +4,7 @@
 
 #include "editor/editor_file.h"
 #include "editor/field_input.h"
+#include "editor/verse_from_bible.h"
 #include "ui/error_recovery.h"
 #include "ui/frames.h"
 
@@ -60,15 +61,47 @@ std::string wordAtTheEnd(const std::string& line) {
     return line.substr(blank + 1);
 }
 
+// Where card entry says why Tab found no verse: the row the question will take.
+constexpr int verseLookupNoticeRow = 11;
+
+// Tab in the first verse line: the verse of the reference typed above, from the installed
+// Bible, or a beep and a line that says why not.
+std::optional<std::string> lookUpVerse(
+    TextConsole& console, BibleLibrary& bible, const std::string& reference,
+    std::optional<std::array<std::string, ScriptureCard::lineCount>>& found) {
+    VerseLines looked = verseLinesFor(bible, reference);
+    if (looked.lines) {
+        found = looked.lines;
+        return found->front().substr(0, found->front().find_last_not_of(' ') + 1);
+    }
+    console.beep();
+    const int row = console.cursorRow();
+    const int column = console.cursorColumn();
+    console.moveCursor(verseLookupNoticeRow, 1);
+    console.write(looked.whyNot.substr(0, Screen::columns - 1));
+    console.moveCursor(row, column);
+    return std::nullopt;
+}
+
 // Types the seven fields of a new card, each verse line free to take on the word the line
-// before it was filled in the middle of. False when the user gave the card up with Escape at
-// its reference.
-bool typeCard(TextConsole& console, CardFields& fields) {
+// before it was filled in the middle of; Tab in the first verse line fills them all from the
+// installed Bible. False when the user gave the card up with Escape at its reference.
+bool typeCard(TextConsole& console, BibleLibrary& bible, CardFields& fields) {
     int previousRow = 0;
+    std::optional<std::array<std::string, ScriptureCard::lineCount>> lookedUp;
     for (int n = 1; n <= static_cast<int>(cardFieldCount); ++n) {
         console.write("LINE");
         console.writeNumber(static_cast<std::int16_t>(n));
+        if (lookedUp) {
+            // The looked-up lines, shown as if typed and ended with Enter.
+            const std::string& line = (*lookedUp)[static_cast<std::size_t>(n - 2)];
+            console.write(": " + line);
+            fields[n - 1] = line;
+            console.writeLine();
+            continue;
+        }
         FieldStart start;
+        if (n == 2) start.fillOnTab = [&] { return lookUpVerse(console, bible, fields[0], lookedUp); };
         start.escapeCancels = n == 1;
         if (n > 2) start.carriedWord = wordAtTheEnd(fields[n - 2]);
         start.takeCarriedWord = [&, n, previousRow] {
@@ -84,7 +117,7 @@ bool typeCard(TextConsole& console, CardFields& fields) {
         previousRow = console.cursorRow();
         const std::optional<std::string> typed = enterCardField(console, n, start);
         if (!typed) return false;
-        fields[n - 1] = *typed;
+        fields[n - 1] = lookedUp ? lookedUp->front() : *typed;
         console.writeLine();
     }
     return true;
@@ -111,7 +144,7 @@ void confirmCard(TextConsole& console, CardFields& fields) {
 
 }  // namespace
 
-void enterCards(TextConsole& console) {
+void enterCards(TextConsole& console, BibleLibrary& bible) {
     EditorFile pack =
         choosePackToEdit(console, "Name of Corvalindeth Packet to Edit: ", PakFile::IfMissing::Create);
 
@@ -119,7 +152,7 @@ void enterCards(TextConsole& console) {
     auto number = static_cast<std::int16_t>(pack.cardCount + 1);
     while (number <= ScriptureCard::maxCards) {
         showCardScreen(console, pack, number);
-        if (!typeCard(console, fields)) {
+        if (!typeCard(console, bible, fields)) {
             // Given up at its reference: no card is written, and a pack made for it goes.
             pack.file.closeAndDeleteIfCreatedEmpty();
             return;

@@ -39,12 +39,12 @@ int readEditChoice(TextConsole& console) {
 
 // Runs choice 1, 2 or 3. A pack name that cannot be a file ends it here, and the menu is
 // drawn again.
-void runFeature(TextConsole& console, int choice) {
+void runFeature(Program& program, int choice) {
     try {
         switch (choice) {
-        case 1: showPackCatalogue(console); break;
-        case 2: enterCards(console); break;
-        case 3: browseCards(console); break;
+        case 1: showPackCatalogue(program.console); break;
+        case 2: enterCards(program.console, program.bible); break;
+        case 3: browseCards(program.console); break;
         }
     } catch (const Failure& failure) {
         if (continuationAtPackPrompt(failure.kind()) != PromptContinuation::BackToMenu) throw;
@@ -66,7 +66,7 @@ ShellEntry enterPackEditor(Program& program) {
             program.console.awaitKey();  // any key, not taken as a choice
             continue;
         }
-        runFeature(program.console, choice);
+        runFeature(program, choice);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "editor/field_input.h"
 
+#include <algorithm>
+
 #include "console/key.h"
 #include "packs/scripture_card.h"
 
@@ -58,6 +60,16 @@ std::optional<std::string> inputField(TextConsole& console, int length, const Fi
         if (start.escapeCancels && key == keys::escape) {
             console.setCursorVisible(wasVisible);
             return std::nullopt;
+        }
+        if (position == 1 && key == keys::tab && start.fillOnTab) {
+            if (std::optional<std::string> filled = start.fillOnTab()) {
+                filled->resize(std::min(filled->size(), static_cast<std::size_t>(length)));
+                console.write(*filled);
+                console.writeSpaces(length - static_cast<int>(filled->size()));
+                console.setCursorVisible(wasVisible);
+                return filled;
+            }
+            continue;
         }
         if (position == 1 && !start.carriedWord.empty() && isPrintable(key) && key.code() != ' ' &&
             key != Key::character(ScriptureCard::lineSeparator)) {

@@ -37,6 +37,9 @@ struct FieldStart {
     // starts this field, as text is wrapped at blanks.
     std::string carriedWord;
     std::function<void()> takeCarriedWord;
+    // Tab in the empty field: the field's text from elsewhere (the verse looked up), which ends
+    // the field as if typed; nothing when there is none, and the field goes on.
+    std::function<std::optional<std::string>()> fillOnTab;
 };
 std::optional<std::string> inputField(TextConsole& console, int length, const FieldStart& start);
 

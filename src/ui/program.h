@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "bible/bible_library.h"
 #include "console/text_console.h"
 #include "packs/pak_file.h"
 #include "packs/verse_store.h"
@@ -41,6 +42,7 @@ struct Program {
     std::string packName;  // as typed, code page 437
     DrillState drill;
     std::unique_ptr<Printer> printer;
+    BibleLibrary bible;  // loads nothing before the first look-up
 
     std::mt19937 random;
     // The seconds (0-59) of the time of day; tests give a fixed value.

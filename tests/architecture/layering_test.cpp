@@ -25,7 +25,7 @@ const std::map<std::string, Folders>& allowedIncludes() {
         {"terminal", {"terminal", "console"}},
         {"packs", {"packs", "console"}},
         {"bible", {"bible", "packs", "console"}},
-        {"ui", {"ui", "packs", "console"}},
+        {"ui", {"ui", "bible", "packs", "console"}},
         {"drill", {"drill", "ui", "packs", "console"}},
         {"print", {"print", "ui", "packs", "console"}},
         {"editor", {"editor", "ui", "bible", "packs", "console"}},

@@ -1,0 +1,94 @@
+// The Bible commands as a user meets them, against the installed SWORD modules.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "subprocess.h"
+#include "support/pack_records.h"
+
+namespace corvalin {
+namespace {
+
+constexpr const char* kJohn316 =
+    "John 3:16\n"
+    "For God so loved the world, that he gave his only begotten Son, that\n"
+    "whosoever believeth in him should not perish, but have everlasting\n"
+    "life.\n";
+
+TEST(BibleCommands, BiblesListsTheInstalledBiblesOneALine) {
+    const ProgramRun run = runCorvalin({"bibles"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("engKJV2006eb  KJV  en  King James Version\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("engWEB2015eb  WEB  en  World English Bible"), std::string::npos) << run.out;
+}
+
+// A SWORD library without modules (SWORD also reads ~/.sword, so HOME goes with it).
+TEST(BibleCommands, WithoutABibleTheyEndSayingHowToInstallOne) {
+    const ScratchFolder library;
+    std::filesystem::create_directory(library / "mods.d");
+    const RunOptions options{
+        .environment = {"SWORD_PATH=" + library.path().string(), "HOME=" + library.path().string()}};
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"bibles"}, {"lookup", "John", "3:16"}}) {
+        const ProgramRun run = runCorvalin(words, options);
+        EXPECT_EQ(run.status, 1) << words.front();
+        EXPECT_NE(run.err.find("sudo apt install sword-text-kjv"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(BibleCommands, LookupWritesTheCardsAsImportReadsThem) {
+    const ProgramRun unquoted = runCorvalin({"lookup", "John", "3:16"});
+    EXPECT_EQ(unquoted.status, 0) << unquoted.err;
+    EXPECT_EQ(unquoted.out, kJohn316);
+    const ProgramRun two = runCorvalin({"lookup", "Jn 3:16; Rom 6:23", "--bible", "kjv"});
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(two.out, std::string(kJohn316) +
+                           "\nRom 6:23\nFor the wages of sin is death; but the gift of God is eternal life\n"
+                           "through Jesus Christ our Lord.\n");
+
+    const ScratchFolder folder;
+    const ProgramRun imported =
+        runCorvalin({"import", "-", "JOHN.PAK"}, {.input = unquoted.out, .folder = folder.path()});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(readFile(folder / "JOHN.PAK"),
+              cardRecord("John 3:16", {"For God so loved the world, that he gave his only begotten Son, that",
+                                       "whosoever believeth in him should not perish, but have everlasting",
+                                       "life.", "", "", ""}));
+}
+
+TEST(BibleCommands, AnUnknownVerseIsNamed) {
+    for (const char* reference : {"Hezekiah 1:1", "John 99:1"}) {
+        const ProgramRun run = runCorvalin({"lookup", reference});
+        EXPECT_EQ(run.status, 1) << reference;
+        EXPECT_EQ(run.err, "corvalin: no such verse: " + std::string(reference) + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(BibleCommands, AddAppendsToAPackAndRefusesWhatWouldPassAHundredAndTwentyCards) {
+    const ScratchFolder folder;
+    const ProgramRun added = runCorvalin({"add", "NEW.PAK", "Rom", "6:23"}, {.folder = folder.path()});
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out, "NEW.PAK: added 1 card, now 1 card\n");
+    EXPECT_EQ(readFile(folder / "NEW.PAK"),
+              cardRecord("Rom 6:23", {"For the wages of sin is death; but the gift of God is eternal life",
+                                      "through Jesus Christ our Lord.", "", "", "", ""}));
+
+    writeFile(folder / "FULL.PAK", samplePack(118));
+    const ProgramRun refused = runCorvalin({"add", "FULL.PAK", "Ps 23"}, {.folder = folder.path()});
+    EXPECT_EQ(refused.status, 0) << "Ps 23 is two cards: 120 fit";
+    const ProgramRun past = runCorvalin({"add", "FULL.PAK", "John 3:16"}, {.folder = folder.path()});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.err,
+              "corvalin: FULL.PAK: it holds 120 cards; 1 more would pass the 120 that a pack can hold\n");
+    EXPECT_EQ(readFile(folder / "FULL.PAK").size(), 120u * 441u);
+
+    const ProgramRun unknown = runCorvalin({"add", "NONE.PAK", "Hezekiah 1:1"}, {.folder = folder.path()});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "NONE.PAK")) << "no pack is made for nothing";
+}
+
+}  // namespace
+}  // namespace corvalin
