@@ -69,6 +69,7 @@ int runAdd(const CommandArguments& arguments, CommandStreams& streams) {
     const std::string& packName = arguments.operands.front();
     const std::vector<ScriptureCard> cards = lookUp(arguments, std::span(arguments.operands).subspan(1));
     std::vector<std::string> records;
+    records.reserve(cards.size());
     for (const ScriptureCard& card : cards) records.push_back(card.toRecord());
     PakFile pack;
     try {
