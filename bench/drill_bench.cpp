@@ -1,16 +1,19 @@
 // The drill's work from the grade key of the last but one card to the last card's question
 // waiting for its key, for a 120-card pack and a 3-card pack in one run. The wait before a
-// question must not grow with the pack.
+// question must not grow with the pack. The 120-card pack once more with every grade written
+// to a review log on the disk: writing a grade must cost less than 1 ms.
 //
 // The program runs on the scripted terminal, which passes pauses at once. That is right here:
 // the short pause after each draw waits in the kernel without using the CPU, so what is left
 // to measure is the CPU time of grading, drawing the next card and drawing its question.
 
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,13 +53,15 @@ private:
 };
 
 // One drill of a loaded pack of `cards` cards in REFERENCE to VERSE, every card graded 1.
-double lastQuestionMilliseconds(int cards, unsigned seed) {
+double lastQuestionMilliseconds(int cards, unsigned seed,
+                                const std::optional<std::filesystem::path>& database = std::nullopt) {
     // Keys: the direction, then a key for each question and a grade for each card.
     TimingTerminal terminal(1 + 2 * (cards - 1));
     TextConsole console(terminal);
     Program program(console);
     program.random.seed(seed);
     program.packName = "BENCH.PAK";
+    if (database) program.progress = ProgressKeeper(*database);
     for (int n = 1; n <= cards; ++n) {
         std::array<std::string, ScriptureCard::lineCount> lines;
         for (std::size_t line = 0; line < lines.size(); ++line) {
@@ -82,18 +87,26 @@ double median(std::vector<double> values) {
 
 int run() {
     constexpr int runs = 301;
+    std::string folder = (std::filesystem::temp_directory_path() / "corvalin-drill-bench-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) return 1;
+    const std::filesystem::path database = std::filesystem::path(folder) / "progress.sqlite3";
     std::vector<double> small;
     std::vector<double> large;
-    for (int run = 0; run < runs; ++run) {  // interleaved, so that both meet the same machine
+    std::vector<double> logged;
+    for (int run = 0; run < runs; ++run) {  // interleaved, so that all meet the same machine
         small.push_back(lastQuestionMilliseconds(3, run));
         large.push_back(lastQuestionMilliseconds(120, run));
+        logged.push_back(lastQuestionMilliseconds(120, run, database));
     }
+    std::filesystem::remove_all(folder);
     const double smallMedian = median(small);
     const double largeMedian = median(large);
+    const double loggedMedian = median(logged);
     const double ratio = largeMedian / smallMedian;
     const bool smallMet = smallMedian < 5.0;
     const bool largeMet = largeMedian < 5.0;
     const bool ratioMet = ratio < 1.5;
+    const bool loggingMet = loggedMedian - largeMedian < 1.0;
 
     std::printf("corvalin drill: grade key to the last card's question, CPU time, median of %d runs\n", runs);
     std::printf("(scripted terminal: the pause after the draw waits without CPU and is left out)\n");
@@ -104,7 +117,9 @@ int run() {
                 largeMet ? "met" : "MISSED");
     std::printf("%-34s %8.3f     %-12s %s\n", "ratio 120-card to 3-card", ratio, "under 1.5",
                 ratioMet ? "met" : "MISSED");
-    return smallMet && largeMet && ratioMet ? 0 : 1;
+    std::printf("%-34s %8.4f ms  %-12s %s\n", "120-card pack, grades logged", loggedMedian, "+ under 1 ms",
+                loggingMet ? "met" : "MISSED");
+    return smallMet && largeMet && ratioMet && loggingMet ? 0 : 1;
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 # Depends on exactly the libraries the program links (libncursesw6, libcups2, the C++ runtime).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The printing system's library is loaded only when printing, so the linker's list lacks it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")
+# The printing system's library is loaded only when printing, and SQLite only when a drill
+# starts, so the linker's list lacks them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2, libsqlite3-0")
 # Verses are looked up in an installed Bible; without one the program says how to install it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sword-text-kjv")
 set(CPACK_STRIP_FILES ON)

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,9 +20,13 @@
 
 #include "commands/command.h"
 #include "commands/commands.h"
+#include "console/code_page_437.h"
 #include "console/text_console.h"
 #include "packs/failure.h"
 #include "packs/pack_folder.h"
+#include "progress/local_time.h"
+#include "progress/progress_place.h"
+#include "shell/requested_drill.h"
 #include "shell/run_program.h"
 #include "terminal/ncurses_terminal.h"
 #include "ui/printer.h"
@@ -63,7 +68,11 @@ constexpr const char* kUsage =
     "                         chosen as for lp: LPDEST, PRINTER, lpoptions)\n"
     "  ESCDELAY=MS            how long to wait after Esc for the rest of a key (25)\n"
     "\n"
-    "Commands (corvalin COMMAND --help tells more):\n";
+    "  CORVALIN_PROGRESS=PATH where every grade is kept, or \"off\" to keep none\n"
+    "                         (~/.local/share/corvalin/progress.sqlite3)\n"
+    "\n"
+    "Commands (corvalin COMMAND --help tells more):\n"
+    "  drill   start the full-screen program at the drill of a pack\n";
 
 unsigned secondsOfDay() {
     std::time_t now = std::time(nullptr);
@@ -72,37 +81,24 @@ unsigned secondsOfDay() {
     return static_cast<unsigned>(local.tm_sec % 60);
 }
 
-// The folder the full-screen program works in, as the settings choose it.
-corvalin::PackFolderFound packFolder(const std::optional<std::string>& option) {
-    corvalin::PackFolderSettings settings;
-    const char* chosen = std::getenv("CORVALIN_PACKS");
-    if (option) {
-        settings.chosen = *option;
-    } else if (chosen != nullptr && *chosen != '\0') {
-        settings.chosen = chosen;
-    }
-    std::error_code error;
-    settings.current = std::filesystem::current_path(error);
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        settings.dataHome = dataHome;
-    } else if (home != nullptr && home[0] == '/') {
-        settings.dataHome = std::filesystem::path(home) / ".local" / "share";
-    }
-    if (const auto executable = corvalin::executableFolder())
-        settings.samples = corvalin::sampleFolders(*executable);
-    return corvalin::findPackFolder(settings);
+corvalin::ProgressKeeper progressOfThisRun() {
+    const auto database = corvalin::progressDatabaseOfThisRun();
+    return database ? corvalin::ProgressKeeper(*database) : corvalin::ProgressKeeper();
 }
 
-int runInteractive(const std::optional<std::string>& packFolderOption) {
+// The full-screen program in the real terminal, from `run`'s first screen to its end.
+int runInteractive(const std::optional<std::string>& packFolderOption, corvalin::ProgressKeeper progress,
+                   const std::function<void(corvalin::Program&)>& run) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs("corvalin: needs a terminal to run in (see corvalin --help)\n", stderr);
         return 1;
     }
+    // A printer that goes away is a failed write to report, not an end.
+    std::signal(SIGPIPE, SIG_IGN);
     // The printer's path is taken as it was meant, from the folder the program was started in.
     std::unique_ptr<corvalin::Printer> printer = corvalin::makeConfiguredPrinter();
-    const corvalin::PackFolderFound folder = packFolder(packFolderOption);
+    const corvalin::PackFolderFound folder =
+        corvalin::findPackFolder(corvalin::packFolderSettingsOfThisRun(packFolderOption));
     std::error_code moved;
     std::filesystem::current_path(folder.folder, moved);
     if (folder.problem || moved) {
@@ -125,6 +121,7 @@ int runInteractive(const std::optional<std::string>& packFolderOption) {
     corvalin::Program program(console);
     program.secondsOfDay = secondsOfDay;
     program.printer = std::move(printer);
+    program.progress = std::move(progress);
     // What no screen recovers from: the report on the screen, then once more on stderr.
     const auto endWithReport = [&](const std::string& kind, const std::string& where) {
         try {
@@ -136,7 +133,7 @@ int runInteractive(const std::optional<std::string>& packFolderOption) {
         return 1;
     };
     try {
-        corvalin::runProgram(program);
+        run(program);
         terminal.shutDown(&console.screen());
         return 0;
     } catch (const corvalin::TerminationRequested& request) {
@@ -151,6 +148,52 @@ int runInteractive(const std::optional<std::string>& packFolderOption) {
     }
 }
 
+constexpr std::array<corvalin::KnownOption, 2> kDrillOptions = {{{"--due"}, {"--verse-first"}}};
+
+int runDrillCommand(const corvalin::CommandArguments& arguments, corvalin::CommandStreams& streams) {
+    if (arguments.operands.size() != 1) throw corvalin::UsageError("give exactly one pack");
+    const corvalin::DrillRequest request{arguments.operands.front(),
+                                         arguments.has("--verse-first")
+                                             ? corvalin::DrillDirection::VerseToReference
+                                             : corvalin::DrillDirection::ReferenceToVerse,
+                                         arguments.has("--due")};
+    corvalin::ProgressKeeper progress = progressOfThisRun();
+    corvalin::DrillPack pack;
+    try {
+        pack = corvalin::loadDrillPack(request, progress);
+    } catch (const corvalin::Failure& failure) {
+        throw corvalin::CommandError(request.pack + ": " + failure.cause());
+    }
+    if (pack.packCards == 0) throw corvalin::CommandError(request.pack + ": holds no cards");
+    if (pack.store.cardCount == 0) {
+        streams.out << "No card of " << request.pack << " is due now";
+        if (pack.nextDue) streams.out << "; the next is due " << corvalin::localTimeText(*pack.nextDue);
+        streams.out << ".\n";
+        return 0;
+    }
+    return runInteractive(std::nullopt, std::move(progress), [&](corvalin::Program& program) {
+        program.packFile = std::move(pack.file);
+        program.store = std::move(pack.store);
+        program.packName = corvalin::displayName(request.pack);
+        corvalin::runRequestedDrill(program, request);
+    });
+}
+
+// Runs where the commands run, but starts the full-screen program, which they know nothing of.
+constexpr corvalin::Command kDrillCommand{
+    "drill",
+    "PACK [--due] [--verse-first]",
+    "start the full-screen program at the drill of PACK",
+    "Starts the full-screen program straight at the drill of PACK, reference to verse,\n"
+    "without the title and the menus; after the drill, the main menu as after any drill.\n"
+    "Every grade is kept in the progress log (see corvalin stats).\n"
+    "\n"
+    "  --due          ask only the cards due now and those never reviewed; with none,\n"
+    "                 say when the next falls due and end\n"
+    "  --verse-first  verse to reference\n",
+    kDrillOptions,
+    runDrillCommand};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,12 +201,13 @@ int main(int argc, char** argv) {
     // Failed writes must come back as errors the program can report, not as signals.
     std::signal(SIGXFSZ, SIG_IGN);
     // A command whose output goes into a pipe that closes simply ends, as other tools do.
-    if (const corvalin::Command* command = argc > 1 ? corvalin::findCommand(argv[1]) : nullptr) {
+    const corvalin::Command* command = argc > 1 ? corvalin::findCommand(argv[1]) : nullptr;
+    if (argc > 1 && argv[1] == kDrillCommand.name) command = &kDrillCommand;
+    if (command != nullptr) {
         const std::vector<std::string> words(argv + 2, argv + argc);
         corvalin::CommandStreams streams{std::cout, std::cerr};
         return corvalin::runCommand(*command, words, streams);
     }
-    std::signal(SIGPIPE, SIG_IGN);
 
     static constexpr std::array<corvalin::KnownOption, 2> kOptions = {{{"--packs", true}, {"--version"}}};
     corvalin::CommandArguments arguments;
@@ -186,5 +230,6 @@ int main(int argc, char** argv) {
         return corvalin::finishOutput(std::cout, std::cerr, 0);
     }
     const auto packs = arguments.options.find("--packs");
-    return runInteractive(packs == arguments.options.end() ? std::nullopt : std::optional(packs->second));
+    return runInteractive(packs == arguments.options.end() ? std::nullopt : std::optional(packs->second),
+                          progressOfThisRun(), corvalin::runProgram);
 }

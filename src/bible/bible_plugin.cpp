@@ -1,10 +1,9 @@
 #include "bible/bible_plugin.h"
 
-#include <dlfcn.h>
-
 #include <system_error>
 
 #include "packs/pack_folder.h"
+#include "packs/shared_library.h"
 
 namespace corvalin {
 namespace {
@@ -40,10 +39,9 @@ OpenedBibleSource openBibleSource(std::span<const fs::path> places) {
     for (const fs::path& place : places) {
         std::error_code error;
         if (!fs::exists(place, error)) continue;
-        void* plugin = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (plugin == nullptr) return failed(::dlerror());
-        const auto create =
-            reinterpret_cast<decltype(&corvalinCreateBibleSource)>(::dlsym(plugin, createBibleSourceSymbol));
+        const SharedLibrary plugin = openSharedLibrary(place.c_str());
+        if (plugin.handle == nullptr) return failed(plugin.problem);
+        const auto create = functionIn<decltype(&corvalinCreateBibleSource)>(plugin, createBibleSourceSymbol);
         if (create == nullptr) return failed(place.string() + " is not the Bible plugin");
         std::unique_ptr<BibleSource> source(create(bibleSourceVersion));
         if (source == nullptr) {

@@ -11,12 +11,14 @@
 #include "commands/check_command.h"
 #include "commands/export_command.h"
 #include "commands/import_command.h"
+#include "commands/progress_commands.h"
 
 namespace corvalin {
 namespace {
 
-constexpr std::array<const Command*, 6> kCommands = {&exportCommand, &importCommand, &checkCommand,
-                                                     &biblesCommand, &lookupCommand, &addCommand};
+constexpr std::array<const Command*, 8> kCommands = {&exportCommand, &importCommand, &checkCommand,
+                                                     &biblesCommand, &lookupCommand, &addCommand,
+                                                     &dueCommand,    &statsCommand};
 
 std::string usageLine(const Command& command) {
     return "Usage: corvalin " + std::string(command.name) + " " + std::string(command.synopsis) + "\n";

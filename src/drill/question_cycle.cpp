@@ -1,5 +1,6 @@
 #include "drill/question_cycle.h"
 
+#include "drill/grade_log.h"
 #include "drill/question_screens.h"
 #include "drill/random_draw.h"
 #include "drill/score.h"
@@ -39,12 +40,15 @@ void gradeCard(Program& program, std::int16_t card, Grade grade) {
 }  // namespace
 
 ShellEntry runDrill(Program& program) {
-    const QuestionView view{program.packName, program.drill.direction};
+    QuestionView view{program.packName, program.drill.direction};
+    beginLoggedDrill(program);
     while (cardsLeft(program.drill) > 0) {
         const std::int16_t n = pickNextCard(program);
         const CardTexts card{program.store.references[n], program.store.verseLines[n]};
+        takeProgressNotice(program, view);
         const std::optional<Grade> grade =
-            askUntilGraded(program.console, view, card, cardsLeft(program.drill));
+            askUntilGraded(program.console, view, card, cardsLeft(program.drill),
+                           [&](Grade given) { logGrade(program, card, given, "drill"); });
         // Ended early: the cards not graded stay unasked, the missed ones wait for the retest.
         if (!grade) return showDrillEndedEarly(program.console);
         gradeCard(program, n, *grade);

@@ -40,6 +40,10 @@ void showQuestion(TextConsole& console, const QuestionView& view, const CardText
     console.writeSpaces(80);
     console.moveCursor(2, 38);
     console.writeLine(view.packName.substr(0, shownPackNameLength));
+    if (!view.notice.empty()) {
+        console.moveCursor(24, 1);
+        console.write(view.notice.substr(0, Screen::columns - 1));
+    }
     waitAnyKey(console);
 }
 
@@ -83,13 +87,14 @@ void showVersesLeft(TextConsole& console, std::int16_t left) {
 }
 
 std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                                    std::int16_t left) {
+                                    std::int16_t left, const std::function<void(Grade)>& graded) {
     for (;;) {
         showQuestion(console, view, card);
         revealAnswer(console, view, card);
         console.discardTypeAhead();
         showVersesLeft(console, left);
         const std::optional<Grade> grade = readGrade(console);
+        if (grade) graded(*grade);
         if (grade != Grade::InstantReview) return grade;
     }
 }

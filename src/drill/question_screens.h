@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ struct CardTexts {
 struct QuestionView {
     const std::string& packName;  // on row 2
     DrillDirection direction;
+    std::string notice = {};  // a line on row 24, under all that the screens show
 };
 
 // The question in the drill's direction, the prompt, and the wait for any key.
@@ -37,9 +39,9 @@ std::optional<Grade> readGrade(TextConsole& console);
 void showVersesLeft(TextConsole& console, std::int16_t left);
 
 // Asks a card until it is graded Known or NeedsStudy: the question, the answer with `left` as
-// the counter, the grade, and all again for each InstantReview. Nothing when the user ended
-// the drill there with Escape.
+// the counter, the grade, and all again for each InstantReview. Every grade goes to `graded`
+// as it is given. Nothing when the user ended the drill there with Escape.
 std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                                    std::int16_t left);
+                                    std::int16_t left, const std::function<void(Grade)>& graded);
 
 }  // namespace corvalin

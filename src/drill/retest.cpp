@@ -1,6 +1,7 @@
 #include "drill/retest.h"
 
 #include "drill/direction_menu.h"
+#include "drill/grade_log.h"
 #include "drill/question_screens.h"
 #include "drill/random_draw.h"
 #include "ui/frames.h"
@@ -93,11 +94,14 @@ ShellEntry startRetest(Program& program) {
 
 ShellEntry runRetest(Program& program) {
     const RetestList list = chosenList(program);
-    const QuestionView view{program.packName, program.drill.direction};
+    QuestionView view{program.packName, program.drill.direction};
     while (list.left > 0) {
         RetestEntry& entry = list.entries[pickRetestEntry(program, list) - 1];
         const CardTexts card{entry.reference, entry.lines};
-        const std::optional<Grade> grade = askUntilGraded(program.console, view, card, list.left);
+        takeProgressNotice(program, view);
+        const std::optional<Grade> grade =
+            askUntilGraded(program.console, view, card, list.left,
+                           [&](Grade given) { logGrade(program, card, given, "retest"); });
         // Ended early: the cards not retested stay missed, for the next retest.
         if (!grade)
             return showRetestEnded(program.console, "The retest was ended early: the rest stay missed.");

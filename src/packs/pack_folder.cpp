@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
 #include <system_error>
 
 #include "packs/folder_contents.h"
@@ -65,6 +66,29 @@ PackFolderFound findPackFolder(const PackFolderSettings& settings) {
     if (error || !fs::is_directory(own, error)) return {settings.current, std::nullopt};
     if (!holdsPacks(own)) addSamples(own, settings.samples);
     return {own, std::nullopt};
+}
+
+std::optional<fs::path> userDataHome() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') return fs::path(dataHome);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return fs::path(home) / ".local" / "share";
+    return std::nullopt;
+}
+
+PackFolderSettings packFolderSettingsOfThisRun(const std::optional<std::string>& packsOption) {
+    PackFolderSettings settings;
+    const char* chosen = std::getenv("CORVALIN_PACKS");
+    if (packsOption) {
+        settings.chosen = *packsOption;
+    } else if (chosen != nullptr && *chosen != '\0') {
+        settings.chosen = chosen;
+    }
+    std::error_code error;
+    settings.current = fs::current_path(error);
+    settings.dataHome = userDataHome();
+    if (const auto executable = executableFolder()) settings.samples = sampleFolders(*executable);
+    return settings;
 }
 
 }  // namespace corvalin

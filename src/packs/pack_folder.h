@@ -14,6 +14,9 @@ std::optional<std::filesystem::path> executableFolder();
 // the build tree (samples/ beside the executable).
 std::vector<std::filesystem::path> sampleFolders(const std::filesystem::path& executableFolder);
 
+// $XDG_DATA_HOME, else ~/.local/share; nothing when neither is an absolute path.
+std::optional<std::filesystem::path> userDataHome();
+
 // What decides the folder that the full-screen program works in.
 struct PackFolderSettings {
     std::optional<std::filesystem::path> chosen;    // --packs DIR, else CORVALIN_PACKS
@@ -32,5 +35,9 @@ struct PackFolderFound {
 // packs it lacks (a pack there is never overwritten). When the user's folder cannot be made,
 // the current folder serves.
 PackFolderFound findPackFolder(const PackFolderSettings& settings);
+
+// The settings as this run of the program has them: `chosen` is the --packs option, else
+// CORVALIN_PACKS.
+PackFolderSettings packFolderSettingsOfThisRun(const std::optional<std::string>& packsOption);
 
 }  // namespace corvalin

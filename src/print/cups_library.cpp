@@ -1,18 +1,17 @@
 #include "print/cups_library.h"
 
-#include <dlfcn.h>
-
 #include "packs/failure.h"
+#include "packs/shared_library.h"
 
 namespace corvalin {
 namespace {
 
 // Gives the reason why the library cannot be used, or nothing when it was loaded.
 std::string load(CupsLibrary& library) {
-    void* handle = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return ::dlerror();
-#define CORVALIN_CUPS_RESOLVE(name)                                                  \
-    library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, #name)); \
+    const SharedLibrary cups = openSharedLibrary("libcups.so.2");
+    if (cups.handle == nullptr) return cups.problem;
+#define CORVALIN_CUPS_RESOLVE(name)                                 \
+    library.name = functionIn<decltype(library.name)>(cups, #name); \
     if (library.name == nullptr) return "libcups.so.2 lacks " #name;
     CORVALIN_CUPS_FUNCTIONS(CORVALIN_CUPS_RESOLVE)
 #undef CORVALIN_CUPS_RESOLVE

@@ -11,8 +11,12 @@ namespace corvalin {
 void runProgram(Program& program) {
     discardProgramState(program);
     initialiseProgram(program);
-    ShellEntry next = showTitleScreen(program.console);
+    runProgramFrom(program, [](Program& starting) { return showTitleScreen(starting.console); });
+}
+
+void runProgramFrom(Program& program, const std::function<ShellEntry(Program&)>& first) {
     try {
+        ShellEntry next = first(program);
         for (;;) {
             switch (next) {
             case ShellEntry::EnterMainMenu: next = enterMainMenu(program); break;

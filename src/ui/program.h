@@ -10,6 +10,7 @@
 #include "console/text_console.h"
 #include "packs/pak_file.h"
 #include "packs/verse_store.h"
+#include "progress/progress_keeper.h"
 #include "ui/printer.h"
 
 namespace corvalin {
@@ -32,7 +33,8 @@ struct DrillState {
 };
 
 // What lives across the features while the program runs: the console, the loaded pack with its
-// statuses and the drill's counters, the printer, the random generator and the clock.
+// statuses and the drill's counters, the printer, the Bible, the review log, the random
+// generator and the clock.
 struct Program {
     explicit Program(TextConsole& console) : console(console) {}
 
@@ -42,7 +44,8 @@ struct Program {
     std::string packName;  // as typed, code page 437
     DrillState drill;
     std::unique_ptr<Printer> printer;
-    BibleLibrary bible;  // loads nothing before the first look-up
+    BibleLibrary bible;       // loads nothing before the first look-up
+    ProgressKeeper progress;  // opens nothing before the first drill
 
     std::mt19937 random;
     // The seconds (0-59) of the time of day; tests give a fixed value.

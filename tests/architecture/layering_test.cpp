@@ -25,12 +25,13 @@ const std::map<std::string, Folders>& allowedIncludes() {
         {"terminal", {"terminal", "console"}},
         {"packs", {"packs", "console"}},
         {"bible", {"bible", "packs", "console"}},
-        {"ui", {"ui", "bible", "packs", "console"}},
-        {"drill", {"drill", "ui", "packs", "console"}},
+        {"progress", {"progress", "packs", "console"}},
+        {"ui", {"ui", "progress", "bible", "packs", "console"}},
+        {"drill", {"drill", "ui", "progress", "bible", "packs", "console"}},
         {"print", {"print", "ui", "packs", "console"}},
         {"editor", {"editor", "ui", "bible", "packs", "console"}},
-        {"commands", {"commands", "bible", "packs", "console"}},
-        {"shell", {"shell", "drill", "print", "editor", "ui", "packs", "console"}},
+        {"commands", {"commands", "progress", "bible", "packs", "console"}},
+        {"shell", {"shell", "drill", "print", "editor", "ui", "progress", "packs", "console"}},
     };
     return table;
 }

@@ -10,10 +10,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::string_view kSayPrompt = " SAY VERSE AND REFERENCE OUTLOUD, THEN ";
-constexpr std::string_view kGradePrompt = " Select 1, 2, or 3 ";
-constexpr std::string_view kQuizzed = "  You have been quizzed with all verses/refs  ";
-
 struct Card {
     std::string reference;
     std::vector<std::string> lines;

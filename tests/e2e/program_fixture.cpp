@@ -54,9 +54,11 @@ PtyOptions ProgramTest::optionsFor(const Start& how) const {
     options.rows = how.rows;
     options.locale = how.locale;
     options.workingDirectory = workingDirectory_;
-    // The program works in the test's folder, whatever the user's own pack folder holds.
-    options.extraEnvironment = {{"CORVALIN_PACKS", workingDirectory_.string()}};
-    options.extraEnvironment.insert(options.extraEnvironment.end(), how.environment.begin(), how.environment.end());
+    // The program works in the test's folder, whatever the user's own pack folder holds, and
+    // keeps no progress unless the test asks for it.
+    options.extraEnvironment = {{"CORVALIN_PACKS", workingDirectory_.string()}, {"CORVALIN_PROGRESS", "off"}};
+    options.extraEnvironment.insert(options.extraEnvironment.end(), how.environment.begin(),
+                                    how.environment.end());
     options.asOrdinaryUser = how.asOrdinaryUser;
     return options;
 }

@@ -23,6 +23,10 @@ inline auto allTerms() { return testing::Values(std::string("xterm-256color"), s
 
 inline constexpr std::string_view kTitlePrompt = " Press any key to continue, or F1 to exit ";
 inline constexpr std::string_view kMenuPrompt = " Press selection to continue, or F1 to exit ";
+// The drill's question, its grading prompt, and its end.
+inline constexpr std::string_view kSayPrompt = " SAY VERSE AND REFERENCE OUTLOUD, THEN ";
+inline constexpr std::string_view kGradePrompt = " Select 1, 2, or 3 ";
+inline constexpr std::string_view kQuizzed = "  You have been quizzed with all verses/refs  ";
 
 // One key as the person presses it: text typed (control bytes included) or a named key.
 struct Keystroke {

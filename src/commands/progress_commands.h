@@ -1,0 +1,10 @@
+#pragma once
+
+#include "commands/command.h"
+
+namespace corvalin {
+
+extern const Command dueCommand;
+extern const Command statsCommand;
+
+}  // namespace corvalin

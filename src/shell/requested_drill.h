@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "packs/pak_file.h"
+#include "packs/verse_store.h"
+#include "progress/progress_keeper.h"
+#include "ui/program.h"
+
+namespace corvalin {
+
+// A drill asked for on the command line: `corvalin drill PACK`.
+struct DrillRequest {
+    std::string pack;  // as given
+    DrillDirection direction = DrillDirection::ReferenceToVerse;
+    bool dueOnly = false;  // only the cards due now and those never reviewed
+};
+
+// The pack of a request with the cards it is drilled on.
+struct DrillPack {
+    PakFile file;
+    VerseStore store;
+    std::int64_t packCards = 0;                       // in the file, those left out included
+    std::optional<std::chrono::sys_seconds> nextDue;  // of the cards left out
+};
+
+// Opens the pack and loads its cards, or with dueOnly those the review log has due. Throws
+// Failure when the pack cannot be opened or read.
+DrillPack loadDrillPack(const DrillRequest& request, ProgressKeeper& progress);
+
+// The interactive program from the drill of the loaded pack, without the title and the menus
+// before it; after the drill, the main menu as after any drill.
+void runRequestedDrill(Program& program, const DrillRequest& request);
+
+}  // namespace corvalin

@@ -1,0 +1,77 @@
+// `due` and `stats` on a real review log, written here as a drill would write it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "packs/scripture_card.h"
+#include "progress/card_key.h"
+#include "progress/review_log.h"
+#include "subprocess.h"
+#include "support/pack_records.h"
+
+namespace corvalin {
+namespace {
+
+using std::chrono::days;
+
+class ProgressCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string a = cardRecord("Rom 3:23", {"For all have sinned"});
+        writeFile(folder_ / "TWO.PAK", a + cardRecord("Rom 6:23", {"For the wages of sin"}));
+        const ScriptureCard card = ScriptureCard::fromRecord(a);
+        const std::string key = cardKey(card.reference, card.lineFields);
+        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        ReviewLog log(database());
+        // Known ten days ago, missed three days ago: learning, and due again at once.
+        log.add({(now - days(10)).time_since_epoch().count(), key, "TWO.PAK", 1, Rating::Good, 1, "drill"});
+        log.add({(now - days(3)).time_since_epoch().count(), key, "TWO.PAK", 2, Rating::Again, 1, "drill"});
+    }
+    std::filesystem::path database() const { return folder_ / "progress.sqlite3"; }
+    ProgramRun run(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8") {
+        return runCorvalin(arguments, {.folder = folder_.path(),
+                                       .environment = {"CORVALIN_PROGRESS=" + database().string(),
+                                                       "LC_ALL=" + locale, "TZ=UTC"}});
+    }
+
+    ScratchFolder folder_;
+};
+
+TEST_F(ProgressCommands, DueCountsTheCardsDueNowAndTheNewOnes) {
+    const ProgramRun due = run({"due", "TWO.PAK"});
+    EXPECT_EQ(due.status, 0) << due.err;
+    EXPECT_EQ(due.out, "TWO.PAK: 1 due now, 1 new; none due later\n");
+}
+
+TEST_F(ProgressCommands, StatsForScriptsGiveEveryCountAndEachDay) {
+    const ProgramRun stats = run({"stats", "TWO.PAK", "--format", "tsv"});
+    EXPECT_EQ(stats.status, 0) << stats.err;
+    const std::string days30 = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,1,0,0,0";
+    EXPECT_EQ(stats.out,
+              "pack\tcards\tnew\tlearning\tknown\tdue_today\tretention_30d\treviews_30d\treviews_per_"
+              "day\tdue_per_day\n"
+              "TWO.PAK\t2\t1\t1\t0\t1\t0%\t1\t" +
+                  days30 + "\t1,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
+}
+
+TEST_F(ProgressCommands, StatsDrawBlocksInUtf8AndPlainCharactersElse) {
+    const ProgramRun utf8 = run({"stats", "TWO.PAK"});
+    EXPECT_EQ(utf8.status, 0) << utf8.err;
+    EXPECT_NE(utf8.out.find("2 cards: 1 new, 1 learning, 0 known; 1 due today"), std::string::npos)
+        << utf8.out;
+    EXPECT_NE(utf8.out.find("|                   █      █   | 2 in all"), std::string::npos) << utf8.out;
+    const ProgramRun ascii = run({"stats", "TWO.PAK"}, "C");
+    EXPECT_NE(ascii.out.find("|                   @      @   | 2 in all"), std::string::npos) << ascii.out;
+    EXPECT_NE(ascii.out.find("|@             | 1 in all"), std::string::npos) << ascii.out;
+}
+
+TEST_F(ProgressCommands, APackThatCannotBeReadIsReportedAndTheRestGoOn) {
+    const ProgramRun due = run({"due", "MISSING.PAK", "TWO.PAK"});
+    EXPECT_EQ(due.status, 1);
+    EXPECT_NE(due.err.find("MISSING.PAK"), std::string::npos) << due.err;
+    EXPECT_NE(due.out.find("TWO.PAK: 1 due now"), std::string::npos) << due.out;
+}
+
+}  // namespace
+}  // namespace corvalin

@@ -1,0 +1,140 @@
+// The review log as a user meets it: drills that leave cards due, `drill --due`, `due`, two
+// programs at once, and a log that cannot be kept. Time is set with faketime.
+
+#include <cstdio>
+#include <memory>
+
+#include "program_fixture.h"
+#include "support/pack_records.h"
+#include "support/test_files.h"
+
+namespace corvalin {
+namespace {
+
+using std::chrono::milliseconds;
+
+class Progress : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        database_ = (workingDirectory_ / "progress.sqlite3").string();
+        writeFile(workingDirectory_ / "THREE.PAK",
+                  cardRecord("John 3:16", {"For God so loved the world"}) +
+                      cardRecord("Romans 6:23", {"For the wages of sin is death"}) +
+                      cardRecord("Psalm 23:1", {"The LORD is my shepherd"}));
+    }
+
+    // The program at `time` (faketime's clock then runs on), keeping progress in database_.
+    std::unique_ptr<PtySession> startAt(const std::string& time, std::vector<std::string> arguments) {
+        PtyOptions options = optionsFor(
+            Start{.arguments = std::move(arguments),
+                  .environment = {{"CORVALIN_PROGRESS", database_},
+                                  // faketime comes before the sanitizer runtime in a sanitizer build.
+                                  {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+        options.command.insert(options.command.begin(), {"faketime", time});
+        return std::make_unique<PtySession>(options);
+    }
+
+    // Answers the question standing on `session` with `grade`; gives the reference asked.
+    std::string grade(PtySession& session, char value) {
+        EXPECT_TRUE(session.waitForText(21, 21, kSayPrompt)) << session.numberedScreen();
+        EXPECT_TRUE(session.waitForQuiet(milliseconds(50)));
+        const std::string reference = session.text(7, 36, 15);
+        session.type(" ");
+        EXPECT_TRUE(session.waitForText(23, 31, kGradePrompt)) << session.numberedScreen();
+        session.type(std::string(1, value));
+        return reference;
+    }
+
+    // The end screen, then the main menu, then F1.
+    static void finish(PtySession& session) {
+        EXPECT_TRUE(session.waitForText(17, 18, kQuizzed)) << session.numberedScreen();
+        session.type(" ");
+        EXPECT_TRUE(session.waitForText(23, 19, kMenuPrompt)) << session.numberedScreen();
+        session.press(Key::F1);
+        const auto status = session.waitForExit();
+        EXPECT_TRUE(status && status->exited && status->code == 0) << session.numberedScreen();
+    }
+
+    // What a command prints at `time`.
+    std::string commandOutput(const std::string& time, std::vector<std::string> arguments) {
+        const auto session = startAt(time, std::move(arguments));
+        const auto status = session->waitForExit();
+        EXPECT_TRUE(status && status->exited && status->code == 0) << session->received();
+        return session->received();
+    }
+
+    int loggedGrades() const {
+        const std::string query = "sqlite3 '" + database_ + "' 'SELECT count(*) FROM reviews'";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(query.c_str(), "r"), ::pclose);
+        int count = -1;
+        if (pipe == nullptr || std::fscanf(pipe.get(), "%d", &count) != 1) return -1;
+        return count;
+    }
+
+    std::string database_;
+};
+
+TEST_F(Progress, ADrillGradedOneTwoOneLeavesOneCardDueAndDrillDueAsksExactlyIt) {
+    {
+        const auto drill = startAt("2026-12-24 09:00:00", {"drill", "THREE.PAK"});
+        grade(*drill, '1');
+        const std::string missed = grade(*drill, '2');
+        grade(*drill, '1');
+        finish(*drill);
+
+        EXPECT_NE(commandOutput("2026-12-24 09:10:00", {"due", "THREE.PAK"})
+                      .find("THREE.PAK: 1 due now, 0 new; next due 2026-12-26 "),
+                  std::string::npos);
+
+        const auto due = startAt("2026-12-24 09:20:00", {"drill", "THREE.PAK", "--due"});
+        EXPECT_EQ(grade(*due, '1'), missed);
+        EXPECT_TRUE(due->waitForText(3, 61, " VERSES LEFT = 1 ")) << due->numberedScreen();
+        finish(*due);
+    }
+    EXPECT_EQ(loggedGrades(), 4);
+
+    const auto none = startAt("2026-12-24 09:30:00", {"drill", "THREE.PAK", "--due"});
+    const auto status = none->waitForExit();
+    EXPECT_TRUE(status && status->exited && status->code == 0);
+    EXPECT_NE(none->received().find("No card of THREE.PAK is due now; the next is due 2026-12-2"),
+              std::string::npos)
+        << none->received();
+}
+
+TEST_F(Progress, TwoProgramsDrillingAtOnceBothLogEveryGrade) {
+    const auto first = startAt("2026-12-24 09:00:00", {"drill", "THREE.PAK"});
+    const auto second = startAt("2026-12-24 09:00:00", {"drill", "THREE.PAK", "--verse-first"});
+    for (int card = 0; card < 3; ++card) {
+        grade(*first, '2');
+        grade(*second, '1');
+    }
+    finish(*first);
+    finish(*second);
+    EXPECT_EQ(loggedGrades(), 6);
+}
+
+// The database is damaged, or its folder cannot be made: the drill is the drill without it.
+class UnusableProgress : public Progress, public testing::WithParamInterface<std::string> {};
+
+TEST_P(UnusableProgress, TheDrillWorksAndOneLineSaysSoOnce) {
+    writeFile(workingDirectory_ / "progress.sqlite3", std::string(4096, '!'));
+    writeFile(workingDirectory_ / "plain", "a file, not a folder");
+    database_ = (workingDirectory_ / GetParam()).string();
+    const auto drill = startAt("2026-12-24 09:00:00", {"drill", "THREE.PAK"});
+    ASSERT_TRUE(drill->waitForText(21, 21, kSayPrompt)) << drill->numberedScreen();
+    EXPECT_TRUE(drill->waitForText(24, 1, "Progress is not kept: ")) << drill->numberedScreen();
+    grade(*drill, '1');
+    grade(*drill, '1');
+    EXPECT_EQ(drill->text(24, 1, 22), std::string(22, ' ')) << drill->numberedScreen();
+    grade(*drill, '1');
+    finish(*drill);
+    EXPECT_EQ(readFile(workingDirectory_ / "progress.sqlite3"), std::string(4096, '!'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, UnusableProgress,
+                         testing::Values("progress.sqlite3", "plain/progress.sqlite3"),
+                         [](const auto& info) { return testNameOf(info.param); });
+
+}  // namespace
+}  // namespace corvalin
