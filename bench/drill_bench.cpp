@@ -8,7 +8,6 @@
 // to measure is the CPU time of grading, drawing the next card and drawing its question.
 
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -20,15 +19,12 @@
 
 #include "drill/direction_menu.h"
 #include "support/scripted_terminal.h"
+#include "thread_cpu_time.h"
 
 namespace corvalin {
 namespace {
 
-double threadCpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using bench::threadCpuMilliseconds;
 
 // Reads the CPU clock when it hands out a chosen key, and again at the next wait without a
 // time limit: the program waiting for the person.

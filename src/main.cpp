@@ -148,7 +148,7 @@ int runInteractive(const std::optional<std::string>& packFolderOption, corvalin:
     }
 }
 
-constexpr std::array<corvalin::KnownOption, 2> kDrillOptions = {{{"--due"}, {"--verse-first"}}};
+constexpr std::array<corvalin::KnownOption, 3> kDrillOptions = {{{"--due"}, {"--verse-first"}, {"--type"}}};
 
 int runDrillCommand(const corvalin::CommandArguments& arguments, corvalin::CommandStreams& streams) {
     if (arguments.operands.size() != 1) throw corvalin::UsageError("give exactly one pack");
@@ -156,7 +156,7 @@ int runDrillCommand(const corvalin::CommandArguments& arguments, corvalin::Comma
                                          arguments.has("--verse-first")
                                              ? corvalin::DrillDirection::VerseToReference
                                              : corvalin::DrillDirection::ReferenceToVerse,
-                                         arguments.has("--due")};
+                                         arguments.has("--due"), arguments.has("--type")};
     corvalin::ProgressKeeper progress = progressOfThisRun();
     corvalin::DrillPack pack;
     try {
@@ -190,7 +190,12 @@ constexpr corvalin::Command kDrillCommand{
     "\n"
     "  --due          ask only the cards due now and those never reviewed; with none,\n"
     "                 say when the next falls due and end\n"
-    "  --verse-first  verse to reference\n",
+    "  --verse-first  verse to reference\n"
+    "  --type         type the answer, and see it checked: reference to verse, the\n"
+    "                 first letter of each word, each key showing the next word in its\n"
+    "                 place, wrong in red (? shows a word, Esc gives up the rest); verse\n"
+    "                 to reference, the reference on one line. Enter takes the grade\n"
+    "                 proposed: 1 without a slip, else 2\n",
     kDrillOptions,
     runDrillCommand};
 

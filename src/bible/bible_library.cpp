@@ -33,19 +33,34 @@ BibleListing BibleLibrary::bibles() {
     return {library.source->bibles(), std::nullopt};
 }
 
-LookedUpCards BibleLibrary::cards(std::string_view reference, std::string_view bible) {
-    if (isBlank(reference)) return {{}, {}, "no reference: name a verse, such as John 3:16"};
+BibleLibrary::Lookup BibleLibrary::passages(std::string_view reference, std::string_view bible) {
+    if (isBlank(reference)) return {{{}, "no reference: name a verse, such as John 3:16"}, {}};
     const BibleListing installed = bibles();
-    if (installed.problem) return {{}, {}, installed.problem};
+    if (installed.problem) return {{{}, installed.problem}, {}};
     const BibleChoice choice = chooseBible(installed.bibles, bible.empty() ? chosenByEnvironment() : bible);
-    if (choice.problem) return {{}, {}, choice.problem};
-    const PassageLookup lookup = opened().source->passages(choice.bible.name, std::string(reference));
-    if (lookup.problem) return {{}, choice.bible, lookup.problem};
-    PassageCards made = cardsFromPassages(lookup.passages);
+    if (choice.problem) return {{{}, choice.problem}, {}};
+    return {opened().source->passages(choice.bible.name, std::string(reference)), choice.bible};
+}
+
+LookedUpCards BibleLibrary::cards(std::string_view reference, std::string_view bible) {
+    const Lookup lookup = passages(reference, bible);
+    if (lookup.found.problem) return {{}, lookup.bible, lookup.found.problem};
+    PassageCards made = cardsFromPassages(lookup.found.passages);
     if (!made.problem && made.cards.empty()) {
-        made.problem = choice.bible.abbreviation + " has no text for " + std::string(reference);
+        made.problem = lookup.bible.abbreviation + " has no text for " + std::string(reference);
     }
-    return {std::move(made.cards), choice.bible, std::move(made.problem)};
+    return {std::move(made.cards), lookup.bible, std::move(made.problem)};
+}
+
+std::optional<std::vector<VersePlace>> BibleLibrary::versesNamed(std::string_view reference) {
+    const Lookup lookup = passages(reference, {});
+    if (lookup.found.problem) return std::nullopt;
+    std::vector<VersePlace> places;
+    for (const BiblePassage& passage : lookup.found.passages) {
+        for (const BibleVerse& verse : passage) places.push_back({verse.book, verse.chapter, verse.verse});
+    }
+    if (places.empty()) return std::nullopt;
+    return places;
 }
 
 }  // namespace corvalin

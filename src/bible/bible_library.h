@@ -23,6 +23,14 @@ struct LookedUpCards {
     std::optional<std::string> problem;  // the cards are only sound without one
 };
 
+// One verse by its place: the OSIS book, the chapter and the verse.
+struct VersePlace {
+    std::string book;
+    int chapter = 0;
+    int verse = 0;
+    bool operator==(const VersePlace&) const = default;
+};
+
 // Verses looked up in the installed SWORD Bibles. Nothing of SWORD is loaded before the first
 // call that needs it, so a run that never looks anything up neither waits for it nor holds its
 // memory. That first reading of the SWORD library then serves every later call.
@@ -40,8 +48,18 @@ public:
     // else the first.
     LookedUpCards cards(std::string_view reference, std::string_view bible = {});
 
+    // The verses a reference names, in order, in the Bible chosen as for cards(); nothing when
+    // no Bible is installed or the reference names no verse of it.
+    std::optional<std::vector<VersePlace>> versesNamed(std::string_view reference);
+
 private:
     const OpenedBibleSource& opened();
+    struct Lookup {
+        PassageLookup found;
+        BibleModule bible;
+    };
+    // The passages of a reference in the Bible chosen as for cards().
+    Lookup passages(std::string_view reference, std::string_view bible);
 
     std::vector<std::filesystem::path> pluginPlaces_;
     std::optional<OpenedBibleSource> opened_;

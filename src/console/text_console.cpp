@@ -103,6 +103,15 @@ void TextConsole::poll() {
 }
 
 std::string TextConsole::readLine(std::string_view prompt) {
+    return *readLineOf(prompt, maxLineLength, false);
+}
+
+std::optional<std::string> TextConsole::readShortLine(std::string_view prompt, std::size_t longest) {
+    return readLineOf(prompt, longest, true);
+}
+
+std::optional<std::string> TextConsole::readLineOf(std::string_view prompt, std::size_t longest,
+                                                   bool escapeGivesUp) {
     screen_.write(prompt);
     const bool wasVisible = screen_.cursorVisible();
     screen_.setCursorVisible(true);
@@ -110,6 +119,10 @@ std::string TextConsole::readLine(std::string_view prompt) {
     for (;;) {
         Key key = awaitKey();
         if (key == keys::enter) break;
+        if (key == keys::escape && escapeGivesUp) {
+            screen_.setCursorVisible(wasVisible);
+            return std::nullopt;
+        }
         if (key == keys::backspace) {
             if (line.empty()) continue;
             line.pop_back();
@@ -125,7 +138,7 @@ std::string TextConsole::readLine(std::string_view prompt) {
             screen_.moveCursor(row, column);
             continue;
         }
-        if (key.isExtended() || key.code() < 32 || line.size() >= maxLineLength) continue;
+        if (key.isExtended() || key.code() < 32 || line.size() >= longest) continue;
         line += static_cast<char>(key.code());
         screen_.put(key.code());
     }

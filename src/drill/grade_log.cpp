@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "progress/card_key.h"
-#include "progress/card_schedule.h"
 
 namespace corvalin {
 
@@ -14,10 +13,9 @@ void beginLoggedDrill(Program& program) {
     program.progress.beginDrill(error ? program.packFile.name() : pack.lexically_normal().string());
 }
 
-void logGrade(Program& program, const CardTexts& card, Grade grade, std::string_view mode) {
-    const int value = static_cast<int>(grade);
-    program.progress.record({cardKey(card.reference, card.lineFields), value, ratingOfGrade(value),
-                             static_cast<int>(program.drill.direction), mode});
+void logGrade(Program& program, const CardTexts& card, const GradeGiving& given, std::string_view mode) {
+    program.progress.record({cardKey(card.reference, card.lineFields), static_cast<int>(given.grade),
+                             given.rating, static_cast<int>(program.drill.direction), mode});
 }
 
 void takeProgressNotice(Program& program, QuestionView& view) {

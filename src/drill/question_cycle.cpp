@@ -4,6 +4,7 @@
 #include "drill/question_screens.h"
 #include "drill/random_draw.h"
 #include "drill/score.h"
+#include "drill/typed_recall.h"
 #include "ui/frames.h"
 
 namespace corvalin {
@@ -46,9 +47,13 @@ ShellEntry runDrill(Program& program) {
         const std::int16_t n = pickNextCard(program);
         const CardTexts card{program.store.references[n], program.store.verseLines[n]};
         takeProgressNotice(program, view);
+        const std::int16_t left = cardsLeft(program.drill);
         const std::optional<Grade> grade =
-            askUntilGraded(program.console, view, card, cardsLeft(program.drill),
-                           [&](Grade given) { logGrade(program, card, given, "drill"); });
+            program.drill.typed
+                ? askTyped(program, view, card, left,
+                           [&](const GradeGiving& given) { logGrade(program, card, given, "typing"); })
+                : askUntilGraded(program.console, view, card, left,
+                                 [&](const GradeGiving& given) { logGrade(program, card, given, "drill"); });
         // Ended early: the cards not graded stay unasked, the missed ones wait for the retest.
         if (!grade) return showDrillEndedEarly(program.console);
         gradeCard(program, n, *grade);

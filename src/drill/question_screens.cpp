@@ -1,5 +1,6 @@
 #include "drill/question_screens.h"
 
+#include "progress/card_schedule.h"
 #include "ui/frames.h"
 
 namespace corvalin {
@@ -8,21 +9,26 @@ namespace {
 // The pack name stands from column 38; a longer one is cut so it cannot spill over row 3.
 constexpr std::size_t shownPackNameLength = 42;
 
+}  // namespace
+
 void writeReference(TextConsole& console, const CardTexts& card) {
-    console.moveCursor(7, 36);
+    console.moveCursor(kReferenceRow, kReferenceColumn);
     console.writeLine(card.reference);
 }
 
 void writeVerseLines(TextConsole& console, const CardTexts& card) {
     for (std::size_t k = 0; k < card.lineFields.size(); ++k) {
-        console.moveCursor(8 + static_cast<int>(k), 6);
+        console.moveCursor(kFirstVerseRow + static_cast<int>(k), kVerseColumn);
         console.writeLine(shownLineText(card.lineFields[k]));
     }
 }
 
-}  // namespace
-
 void showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
+    drawQuestion(console, view, card);
+    waitAnyKey(console);
+}
+
+void drawQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
     console.setColour(Colour::Yellow, Colour::Black);
     for (int row = 4; row <= 24; ++row) {
         console.moveCursor(row, 1);
@@ -44,10 +50,18 @@ void showQuestion(TextConsole& console, const QuestionView& view, const CardText
         console.moveCursor(24, 1);
         console.write(view.notice.substr(0, Screen::columns - 1));
     }
-    waitAnyKey(console);
 }
 
 void revealAnswer(TextConsole& console, const QuestionView& view, const CardTexts& card) {
+    drawGradingMenu(console);
+    if (view.direction == DrillDirection::VerseToReference) {
+        writeReference(console, card);
+    } else {
+        writeVerseLines(console, card);
+    }
+}
+
+void drawGradingMenu(TextConsole& console) {
     console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 16, 65, 19, 23);
     console.moveCursor(20, 17);
@@ -56,19 +70,15 @@ void revealAnswer(TextConsole& console, const QuestionView& view, const CardText
     console.writeLine(" 2 - Needs more study........(go to next verse) ");
     console.moveCursor(22, 17);
     console.writeLine(" 3 - INSTANT review of verse....(repeats verse) ");
-    if (view.direction == DrillDirection::VerseToReference) {
-        writeReference(console, card);
-    } else {
-        writeVerseLines(console, card);
-    }
 }
 
-std::optional<Grade> readGrade(TextConsole& console) {
+std::optional<Grade> readGrade(TextConsole& console, std::optional<Grade> proposed) {
     console.moveCursor(23, 31);
     console.write(" Select 1, 2, or 3 ");
     for (;;) {
         const Key key = console.awaitKey();
         if (key == keys::escape) return std::nullopt;
+        if (key == keys::enter && proposed) return proposed;
         const int value = key.digitValue();
         if (value >= static_cast<int>(Grade::Known) && value <= static_cast<int>(Grade::InstantReview)) {
             return static_cast<Grade>(value);
@@ -87,14 +97,14 @@ void showVersesLeft(TextConsole& console, std::int16_t left) {
 }
 
 std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                                    std::int16_t left, const std::function<void(Grade)>& graded) {
+                                    std::int16_t left, const GradeTaken& graded) {
     for (;;) {
         showQuestion(console, view, card);
         revealAnswer(console, view, card);
         console.discardTypeAhead();
         showVersesLeft(console, left);
         const std::optional<Grade> grade = readGrade(console);
-        if (grade) graded(*grade);
+        if (grade) graded({*grade, ratingOfGrade(static_cast<int>(*grade))});
         if (grade != Grade::InstantReview) return grade;
     }
 }

@@ -9,6 +9,7 @@
 #include "console/text_console.h"
 #include "drill/grade.h"
 #include "packs/scripture_card.h"
+#include "progress/fsrs.h"
 #include "ui/program.h"
 
 namespace corvalin {
@@ -28,20 +29,39 @@ struct QuestionView {
     std::string notice = {};  // a line on row 24, under all that the screens show
 };
 
+// Where the question frame shows a card.
+inline constexpr int kReferenceRow = 7;
+inline constexpr int kReferenceColumn = 36;
+inline constexpr int kFirstVerseRow = 8;
+inline constexpr int kVerseColumn = 6;
+
+// A grade as the review log takes it: the grade given and what it tells the scheduler.
+struct GradeGiving {
+    Grade grade;
+    Rating rating;
+};
+
 // The question in the drill's direction, the prompt, and the wait for any key.
 void showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
+// The same question without the prompt and the wait.
+void drawQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
 // The grading frame and menu, and the answer.
 void revealAnswer(TextConsole& console, const QuestionView& view, const CardTexts& card);
-// Waits for "1", "2" or "3"; every other key is ignored, but Escape, which ends the drill or the
-// retest early and gives nothing.
-std::optional<Grade> readGrade(TextConsole& console);
+// The grading frame and menu alone.
+void drawGradingMenu(TextConsole& console);
+void writeReference(TextConsole& console, const CardTexts& card);
+void writeVerseLines(TextConsole& console, const CardTexts& card);
+// Waits for "1", "2" or "3", or Enter for the proposed grade when there is one; every other
+// key is ignored, but Escape, which ends the drill or the retest early and gives nothing.
+std::optional<Grade> readGrade(TextConsole& console, std::optional<Grade> proposed = std::nullopt);
 // The VERSES LEFT counter on row 3.
 void showVersesLeft(TextConsole& console, std::int16_t left);
 
 // Asks a card until it is graded Known or NeedsStudy: the question, the answer with `left` as
 // the counter, the grade, and all again for each InstantReview. Every grade goes to `graded`
 // as it is given. Nothing when the user ended the drill there with Escape.
+using GradeTaken = std::function<void(const GradeGiving&)>;
 std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                                    std::int16_t left, const std::function<void(Grade)>& graded);
+                                    std::int16_t left, const GradeTaken& graded);
 
 }  // namespace corvalin

@@ -101,7 +101,7 @@ ShellEntry runRetest(Program& program) {
         takeProgressNotice(program, view);
         const std::optional<Grade> grade =
             askUntilGraded(program.console, view, card, list.left,
-                           [&](Grade given) { logGrade(program, card, given, "retest"); });
+                           [&](const GradeGiving& given) { logGrade(program, card, given, "retest"); });
         // Ended early: the cards not retested stay missed, for the next retest.
         if (!grade)
             return showRetestEnded(program.console, "The retest was ended early: the rest stay missed.");

@@ -56,6 +56,7 @@ void runRequestedDrill(Program& program, const DrillRequest& request) {
     program.drill.refToVerseLeft = program.store.cardCount;
     program.drill.verseToRefLeft = program.store.cardCount;
     program.drill.direction = request.direction;
+    program.drill.typed = request.typed;
     program.console.clearScreen();
     runProgramFrom(program, [](Program& drilling) { return runDrill(drilling); });
 }

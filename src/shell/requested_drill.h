@@ -16,6 +16,7 @@ struct DrillRequest {
     std::string pack;  // as given
     DrillDirection direction = DrillDirection::ReferenceToVerse;
     bool dueOnly = false;  // only the cards due now and those never reviewed
+    bool typed = false;    // the answers typed and checked
 };
 
 // The pack of a request with the cards it is drilled on.

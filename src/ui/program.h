@@ -30,6 +30,7 @@ struct DrillState {
     std::int16_t correctCount = 0;
     std::int16_t missedRefToVerseLeft = 0;
     std::int16_t missedVerseToRefLeft = 0;
+    bool typed = false;  // the answers are typed and checked (corvalin drill --type)
 };
 
 // What lives across the features while the program runs: the console, the loaded pack with its

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "progress/card_schedule.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
 
@@ -85,6 +86,14 @@ TEST_F(ProgressKeeperTest, KeepsNothingWhenOffAndOpensNothingBeforeTheFirstDrill
 
     const ProgressKeeper unused = keeper();
     EXPECT_FALSE(std::filesystem::exists("progress.sqlite3"));
+}
+
+TEST(Ratings, OfTheDrillsGradesAndOfTheSlipsOfATypedVerse) {
+    EXPECT_EQ(ratingOfGrade(1), Rating::Good);
+    EXPECT_EQ(ratingOfGrade(2), Rating::Again);
+    EXPECT_EQ(ratingOfGrade(3), Rating::Again);
+    const Rating bySlips[] = {Rating::Good, Rating::Hard, Rating::Hard, Rating::Again, Rating::Again};
+    for (int slips = 0; slips < 5; ++slips) EXPECT_EQ(ratingOfSlips(slips), bySlips[slips]) << slips;
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#include "drill/typed_recall.h"
+
+#include <string>
+#include <vector>
+
+#include "drill/reference_answer.h"
+#include "drill/verse_words.h"
+#include "progress/card_schedule.h"
+
+namespace corvalin {
+namespace {
+
+constexpr Colour kRight = Colour::Yellow;  // the drill's own colour
+constexpr Colour kWrong = Colour::LightRed;
+constexpr Colour kHint = Colour::LightCyan;
+constexpr Colour kGivenUp = Colour::Red;
+
+// Under the question frame, above the grading frame.
+constexpr int kVerdictRow = 17;
+constexpr int kAnswerRow = 16;
+constexpr int kAnswerColumn = 20;
+constexpr std::size_t kLongestReference = 40;
+
+// How a typed answer went.
+struct Typed {
+    Grade proposed;
+    Rating rating;
+    std::string verdict;
+};
+
+void writeCentred(TextConsole& console, int row, const std::string& text) {
+    console.setColour(Colour::Yellow, Colour::Black);
+    console.moveCursor(row, 1);
+    console.writeSpaces(Screen::columns);
+    console.moveCursor(row, 1 + static_cast<int>((Screen::columns - text.size()) / 2));
+    console.write(text);
+}
+
+void showWord(TextConsole& console, const VerseWord& word, Colour colour) {
+    console.setColour(colour, Colour::Black);
+    console.moveCursor(kFirstVerseRow + static_cast<int>(word.line),
+                       kVerseColumn + static_cast<int>(word.column));
+    console.write(word.text);
+}
+
+std::string proposalText(Grade grade) {
+    return "grade " + std::to_string(static_cast<int>(grade)) + " proposed, Enter takes it";
+}
+
+// The verse typed by the first letter of each word: right, wrong, a hint, or given up.
+Typed typeVerse(TextConsole& console, const CardTexts& card) {
+    writeCentred(console, 23, " Type the first letter of each word:  ? shows a word,  Esc gives up ");
+    const std::vector<VerseWord> words = verseWords(card.lineFields);
+    int right = 0;
+    int slips = 0;
+    std::size_t next = 0;
+    // Punctuation standing alone goes with the word before it.
+    const auto showLoose = [&] {
+        while (next < words.size() && words[next].key == 0) showWord(console, words[next++], kRight);
+    };
+    showLoose();
+    while (next < words.size()) {
+        const Key key = console.awaitKey();
+        Colour colour;
+        if (key == keys::escape) {
+            for (; next < words.size(); ++next) {
+                showWord(console, words[next], kGivenUp);
+                if (words[next].key != 0) ++slips;
+            }
+            break;
+        }
+        if (key == Key::character('?')) {
+            colour = kHint;
+            ++slips;
+        } else if (typesWord(words[next], key)) {
+            colour = kRight;
+            ++right;
+        } else if (!key.isExtended() && key.code() > ' ') {
+            colour = kWrong;
+            ++slips;
+        } else {
+            continue;  // a blank, Enter or a cursor key types nothing
+        }
+        showWord(console, words[next++], colour);
+        showLoose();
+    }
+    const Grade proposed = slips == 0 ? Grade::Known : Grade::NeedsStudy;
+    return {proposed, ratingOfSlips(slips),
+            std::to_string(right) + " of " + std::to_string(right + slips) +
+                " words:  " + proposalText(proposed)};
+}
+
+// The reference typed on one line, then the card's in its place.
+Typed typeReference(Program& program, const CardTexts& card) {
+    TextConsole& console = program.console;
+    writeCentred(console, 23, " Type the reference, then Enter:  Esc gives up ");
+    console.setColour(Colour::Yellow, Colour::Black);
+    console.moveCursor(kAnswerRow, kAnswerColumn);
+    const std::optional<std::string> typed = console.readShortLine("Reference: ", kLongestReference);
+    const bool right = typed && namesTheSameVerses(program.bible, *typed, card.reference);
+    if (typed) {
+        console.setColour(right ? kRight : kWrong, Colour::Black);
+        console.moveCursor(kAnswerRow, kAnswerColumn + 11);
+        console.write(*typed);
+    }
+    console.setColour(Colour::Yellow, Colour::Black);
+    writeReference(console, card);
+    const Grade proposed = right ? Grade::Known : Grade::NeedsStudy;
+    return {proposed, right ? Rating::Good : Rating::Again,
+            std::string(right ? "The same verses:  " : "Not the same verses:  ") + proposalText(proposed)};
+}
+
+}  // namespace
+
+std::optional<Grade> askTyped(Program& program, const QuestionView& view, const CardTexts& card,
+                              std::int16_t left, const GradeTaken& graded) {
+    TextConsole& console = program.console;
+    for (;;) {
+        drawQuestion(console, view, card);
+        console.discardTypeAhead();
+        const Typed typed = view.direction == DrillDirection::ReferenceToVerse ? typeVerse(console, card)
+                                                                               : typeReference(program, card);
+        console.moveCursor(23, 1);
+        console.writeSpaces(Screen::columns);
+        writeCentred(console, kVerdictRow, typed.verdict);
+        drawGradingMenu(console);
+        console.discardTypeAhead();
+        showVersesLeft(console, left);
+        const std::optional<Grade> grade = readGrade(console, typed.proposed);
+        if (grade) graded({*grade, typed.rating});
+        if (grade != Grade::InstantReview) return grade;
+    }
+}
+
+}  // namespace corvalin

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "drill/grade.h"
+#include "drill/question_screens.h"
+#include "ui/program.h"
+
+namespace corvalin {
+
+// Asks a card as askUntilGraded does, with the answer typed instead of said: reference to verse,
+// the first letter of each word, each key showing the next word in its place; verse to
+// reference, the reference on one line. Then the grading menu with the grade the answer earns
+// proposed, which Enter takes. Every grade goes to `graded` with the rating of what was typed.
+std::optional<Grade> askTyped(Program& program, const QuestionView& view, const CardTexts& card,
+                              std::int16_t left, const GradeTaken& graded);
+
+}  // namespace corvalin
