@@ -23,15 +23,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct NamedPack {
+    std::string shown;  // as given, or the name in the pack folder
+    std::string path;
+};
+
 // The packs named, or those of the pack folder.
-std::vector<std::string> packsOf(const CommandArguments& arguments) {
-    if (!arguments.operands.empty()) return arguments.operands;
+std::vector<NamedPack> packsOf(const CommandArguments& arguments) {
+    std::vector<NamedPack> packs;
+    for (const std::string& name : arguments.operands) packs.push_back({name, name});
+    if (!packs.empty()) return packs;
     const PackFolderFound found = findPackFolder(packFolderSettingsOfThisRun(std::nullopt));
     if (found.problem) throw CommandError(*found.problem);
     std::error_code error;
-    std::vector<std::string> packs;
     for (const DirectoryEntry& entry : matchingEntries(found.folder.string(), packFilePattern, error)) {
-        if (!entry.isDirectory) packs.push_back((found.folder / entry.name).string());
+        if (!entry.isDirectory) packs.push_back({entry.name, (found.folder / entry.name).string()});
     }
     if (error) throw CommandError(found.folder.string() + ": " + error.message());
     return packs;
@@ -81,10 +87,10 @@ int forEachPack(const CommandArguments& arguments, CommandStreams& streams,
     const LogReader log;
     const std::chrono::sys_seconds now = ProgressKeeper::systemNow();
     int status = 0;
-    for (const std::string& pack : packsOf(arguments)) {
+    for (const NamedPack& pack : packsOf(arguments)) {
         try {
-            const std::set<std::string> cards = cardKeysOf(pack);
-            report(pack, packProgress(cards, log.historiesOf(cards), now));
+            const std::set<std::string> cards = cardKeysOf(pack.path);
+            report(pack.shown, packProgress(cards, log.historiesOf(cards), now));
         } catch (const CommandError& error) {
             streams.err << "corvalin: " << error.what() << '\n';
             status = 1;

@@ -32,16 +32,22 @@ protected:
     ProgramRun run(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8") {
         return runCorvalin(arguments, {.folder = folder_.path(),
                                        .environment = {"CORVALIN_PROGRESS=" + database().string(),
+                                                       "CORVALIN_PACKS=" + folder_.path().string(),
                                                        "LC_ALL=" + locale, "TZ=UTC"}});
     }
 
     ScratchFolder folder_;
 };
 
-TEST_F(ProgressCommands, DueCountsTheCardsDueNowAndTheNewOnes) {
-    const ProgramRun due = run({"due", "TWO.PAK"});
-    EXPECT_EQ(due.status, 0) << due.err;
-    EXPECT_EQ(due.out, "TWO.PAK: 1 due now, 1 new; none due later\n");
+TEST_F(ProgressCommands, DueCountsTheCardsDueNowAndTheNewOnesOfThePacksNamedOrOfThePackFolder) {
+    writeFile(folder_ / "EMPTY.PAK", "");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"due", "TWO.PAK"}, std::vector<std::string>{"due"}}) {
+        const ProgramRun due = run(arguments);
+        EXPECT_EQ(due.status, 0) << due.err;
+        EXPECT_NE(due.out.find("TWO.PAK: 1 due now, 1 new; none due later\n"), std::string::npos) << due.out;
+    }
+    EXPECT_NE(run({"due"}).out.find("EMPTY.PAK: 0 due now, 0 new; none due later\n"), std::string::npos);
 }
 
 TEST_F(ProgressCommands, StatsForScriptsGiveEveryCountAndEachDay) {
