@@ -133,8 +133,14 @@ ReviewLog::ReviewLog(const std::filesystem::path& path)
     try {
         std::error_code error;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-        if (error)
+        if (error) {
             throw ProgressProblem("cannot make " + path.parent_path().string() + ": " + error.message());
+        }
+        // A FIFO or a device there would hold the drill on its first read.
+        const auto status = std::filesystem::status(path, error);
+        if (!error && status.type() != std::filesystem::file_type::regular) {
+            throw ProgressProblem(path.string() + " is not a file");
+        }
         if (sqlite().sqlite3_open_v2(path.c_str(), &connection_->database,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             connection_->fail("opening");

@@ -3,6 +3,7 @@
 #include "progress/review_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +73,9 @@ TEST_F(ReviewLogTest, MakesItsFolderAndRefusesWhatIsNoDatabase) {
     EXPECT_EQ(readFile("garbage.sqlite3"), std::string(4096, 'x'));  // left as it was
     writeFile("plain", "a file");
     EXPECT_THROW(ReviewLog("plain/progress.sqlite3"), ProgressProblem);
+    ASSERT_EQ(::mkfifo("fifo.sqlite3", 0600), 0);
+    EXPECT_THROW(ReviewLog("fifo.sqlite3"), ProgressProblem);  // and does not wait on it
+    EXPECT_THROW(ReviewLog("deep"), ProgressProblem);
 }
 
 TEST_F(ReviewLogTest, RefusesTheDatabaseOfANewerProgram) {
