@@ -28,8 +28,9 @@ std::string withoutBlanksInLowerCase(std::string_view text) {
 }  // namespace
 
 bool namesTheSameVerses(BibleLibrary& bible, std::string_view typed, std::string_view cardReference) {
-    if (withoutBlanksInLowerCase(typed) == withoutBlanksInLowerCase(cardReference)) return true;
-    if (withoutBlanksInLowerCase(typed).empty()) return false;
+    const std::string plainTyped = withoutBlanksInLowerCase(typed);
+    if (plainTyped == withoutBlanksInLowerCase(cardReference)) return true;
+    if (plainTyped.empty()) return false;
     const auto typedVerses = bible.versesNamed(cp437ToUtf8(withChapterColon(typed)));
     if (!typedVerses) return false;
     const auto cardVerses = bible.versesNamed(cp437ToUtf8(withChapterColon(cardReference)));

@@ -14,4 +14,13 @@ void VerseStore::storeCard(std::int64_t n, const ScriptureCard& card) {
     verseLines[index] = card.lineFields;
 }
 
+void VerseStore::loadCards(PakFile& pack, const std::function<void(std::int64_t)>& loaded) {
+    const std::int64_t count = pack.cardCount();
+    for (std::int64_t n = 1; n <= count; ++n) {
+        storeCard(n, ScriptureCard::fromRecord(pack.readCardRecord(n)));
+        if (loaded) loaded(n);
+    }
+    cardCount = static_cast<std::int16_t>(count);
+}
+
 }  // namespace corvalin

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "packs/pak_file.h"
 #include "packs/scripture_card.h"
 
 namespace corvalin {
@@ -42,6 +44,8 @@ struct VerseStore {
     // Stores card n (1 to maxCards) as entry n of references and verseLines. A card number out
     // of that range throws Failure(TableIndexOutOfRange): a pack can hold no more.
     void storeCard(std::int64_t n, const ScriptureCard& card);
+    // Reads every card of the open pack in, calling `loaded` with each card's number.
+    void loadCards(PakFile& pack, const std::function<void(std::int64_t)>& loaded = {});
 };
 
 }  // namespace corvalin

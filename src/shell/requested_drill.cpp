@@ -40,11 +40,8 @@ DrillPack loadDrillPack(const DrillRequest& request, ProgressKeeper& progress) {
     std::error_code error;
     const std::filesystem::path whole = std::filesystem::absolute(request.pack, error);
     pack.file = PakFile::openForReading(nameOnDisk(error ? request.pack : whole.string()));
-    pack.packCards = pack.file.cardCount();
-    for (std::int64_t n = 1; n <= pack.packCards; ++n) {
-        pack.store.storeCard(n, ScriptureCard::fromRecord(pack.file.readCardRecord(n)));
-    }
-    pack.store.cardCount = static_cast<std::int16_t>(pack.packCards);
+    pack.store.loadCards(pack.file);
+    pack.packCards = pack.store.cardCount;
     if (request.dueOnly) keepDueCards(pack, progress);
     return pack;
 }

@@ -119,18 +119,14 @@ PackChoice choosePack(Program& program) {
 
 void loadPack(Program& program) {
     TextConsole& console = program.console;
-    const std::int64_t count = program.packFile.cardCount();
-    for (std::int64_t n = 1; n <= count; ++n) {
-        const std::string record = program.packFile.readCardRecord(n);
-        program.store.storeCard(n, ScriptureCard::fromRecord(record));
+    program.store.loadCards(program.packFile, [&](std::int64_t n) {
         console.setColour(Colour::Yellow, Colour::Black);
         console.moveCursor(14, 39);
         console.writeNumberLine(static_cast<std::int16_t>(n));
         console.setColour(Colour::Yellow, Colour::Black);
         // The console shows the screen only when it waits; a load waits for nothing.
         console.poll();
-    }
-    program.store.cardCount = static_cast<std::int16_t>(count);
+    });
 }
 
 std::string cannotOpenNotice(std::string_view shownName, const Failure& failure) {

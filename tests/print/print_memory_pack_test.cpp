@@ -22,6 +22,7 @@ namespace corvalin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RecordingTerminal;
 using testing::ScriptedTerminal;
 using testing::textAt;
 
@@ -121,17 +122,6 @@ public:
 private:
     const TextConsole& console_;
     ScriptedTerminal& terminal_;
-};
-
-// Keeps every screen the program showed, not only those at keys: a message shown for a pause
-// and the progress of a printout are seen this way.
-class RecordingTerminal : public ScriptedTerminal {
-public:
-    void show(const Screen& screen) override {
-        everyScreen.push_back(screen);
-        ScriptedTerminal::show(screen);
-    }
-    std::vector<Screen> everyScreen;
 };
 
 // The whole program on a scripted terminal, in a fresh working folder for the packs, printing

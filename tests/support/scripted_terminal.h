@@ -54,6 +54,18 @@ private:
     std::vector<Sound> sounds_;
 };
 
+// A scripted terminal that also keeps every screen it was asked to show, not only those at
+// keys, so that what the program showed between two keys (the progress of a load or a
+// printout, a message during its pause) can be checked.
+class RecordingTerminal : public ScriptedTerminal {
+public:
+    void show(const Screen& screen) override {
+        everyScreen.push_back(screen);
+        ScriptedTerminal::show(screen);
+    }
+    std::vector<Screen> everyScreen;
+};
+
 // The text of a row from a column, for assertions.
 std::string textAt(const Screen& screen, int row, int column, int length);
 

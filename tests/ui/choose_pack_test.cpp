@@ -18,26 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::cardRecord;
 using testing::PackFolderTest;
+using testing::RecordingTerminal;
 using testing::packOfCards;
-using testing::ScriptedTerminal;
 using testing::textAt;
 
 constexpr const char* kDamagedPackMessage =
     " Your Selected Biblepak has Been Damaged - Recopy from Master Disk ";
 constexpr const char* kLoadingNotice = "                    Loading Corvalindeth Pack                    ";
 const std::string kBlankLineField = "\\" + std::string(70, ' ');
-
-// A scripted terminal that also keeps every screen it was asked to show, so that what the
-// program showed between two keys (the progress of a load, a message during its pause) can be
-// checked.
-class RecordingTerminal : public ScriptedTerminal {
-public:
-    void show(const Screen& screen) override {
-        everyScreen.push_back(screen);
-        ScriptedTerminal::show(screen);
-    }
-    std::vector<Screen> everyScreen;
-};
 
 bool showsLoadingNotice(const Screen& screen) {
     return textAt(screen, 13, 8, 65) == kLoadingNotice && screen.cell(12, 7).character == 0xC9 &&
