@@ -20,11 +20,12 @@ double peakMegabytes() {
 }
 
 void lookUp(benchmark::State& state, BibleLibrary& library) {
-    const LookedUpCards looked = library.cards(kReference, "KJV");
-    if (looked.problem || looked.cards.size() != kCards) {
-        state.SkipWithError(looked.problem.value_or("not the cards of Psalm 119").c_str());
+    const Result<LookedUpCards> looked = library.cards(kReference, "KJV");
+    if (!looked || looked->cards.size() != kCards) {
+        state.SkipWithError(looked ? "not the cards of Psalm 119" : looked.failure().what());
+        return;
     }
-    benchmark::DoNotOptimize(looked.cards.data());
+    benchmark::DoNotOptimize(looked->cards.data());
 }
 
 void report(benchmark::State& state, double peakBefore) {
@@ -37,7 +38,7 @@ void report(benchmark::State& state, double peakBefore) {
 void lookUpInANewLibrary(benchmark::State& state) {
     const double peakBefore = peakMegabytes();
     for (auto _ : state) {
-        BibleLibrary library({CORVALIN_SWORD_PLUGIN});
+        BibleLibrary library(std::vector<std::filesystem::path>{CORVALIN_SWORD_PLUGIN});
         lookUp(state, library);
     }
     report(state, peakBefore);
@@ -48,7 +49,7 @@ BENCHMARK(lookUpInANewLibrary)->Unit(benchmark::kMillisecond);
 // The same library for every look-up, as a program that looks up one passage after another.
 void lookUpAgain(benchmark::State& state) {
     const double peakBefore = peakMegabytes();
-    BibleLibrary library({CORVALIN_SWORD_PLUGIN});
+    BibleLibrary library(std::vector<std::filesystem::path>{CORVALIN_SWORD_PLUGIN});
     lookUp(state, library);
     for (auto _ : state) lookUp(state, library);
     report(state, peakBefore);

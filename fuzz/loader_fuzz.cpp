@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "packs/failure.h"
+#include "base/failure.h"
 #include "packs/scripture_card.h"
 #include "support/scripted_terminal.h"
 #include "ui/choose_pack.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "packs/failure.h"
+#include "base/failure.h"
 #include "packs/pak_file.h"
 #include "packs/scripture_card.h"
 

@@ -7,29 +7,20 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "commands/command.h"
-#include "commands/commands.h"
-#include "console/code_page_437.h"
+#include "base/command.h"
 #include "console/text_console.h"
-#include "packs/failure.h"
 #include "packs/pack_folder.h"
-#include "progress/local_time.h"
-#include "progress/progress_place.h"
-#include "shell/requested_drill.h"
+#include "shell/command_table.h"
 #include "shell/run_program.h"
 #include "terminal/ncurses_terminal.h"
-#include "ui/printer.h"
 #include "ui/program.h"
 
 namespace {
@@ -71,43 +62,35 @@ constexpr const char* kUsage =
     "  CORVALIN_PROGRESS=PATH where every grade is kept, or \"off\" to keep none\n"
     "                         (~/.local/share/corvalin/progress.sqlite3)\n"
     "\n"
-    "Commands (corvalin COMMAND --help tells more):\n"
-    "  drill   start the full-screen program at the drill of a pack\n";
+    "Commands (corvalin COMMAND --help tells more):\n";
 
-unsigned secondsOfDay() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<unsigned>(local.tm_sec % 60);
+// The environment of this process, which only main.cpp reads.
+std::optional<std::string> environmentVariable(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
-corvalin::ProgressKeeper progressOfThisRun() {
-    const auto database = corvalin::progressDatabaseOfThisRun();
-    return database ? corvalin::ProgressKeeper(*database) : corvalin::ProgressKeeper();
-}
-
-// The full-screen program in the real terminal, from `run`'s first screen to its end.
-int runInteractive(const std::optional<std::string>& packFolderOption, corvalin::ProgressKeeper progress,
-                   const std::function<void(corvalin::Program&)>& run) {
+// The full-screen program in the real terminal, in the pack folder of the settings, from the
+// first screen of `program` to its end.
+int runFullScreen(const corvalin::RunSettings& settings, const corvalin::FullScreenProgram& program) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs("corvalin: needs a terminal to run in (see corvalin --help)\n", stderr);
         return 1;
     }
     // A printer that goes away is a failed write to report, not an end.
     std::signal(SIGPIPE, SIG_IGN);
-    // The printer's path is taken as it was meant, from the folder the program was started in.
-    std::unique_ptr<corvalin::Printer> printer = corvalin::makeConfiguredPrinter();
-    const corvalin::PackFolderFound folder =
-        corvalin::findPackFolder(corvalin::packFolderSettingsOfThisRun(packFolderOption));
+    const corvalin::Result<std::filesystem::path> folder =
+        corvalin::findPackFolder(corvalin::packFolderSettingsOf(settings));
     std::error_code moved;
-    std::filesystem::current_path(folder.folder, moved);
-    if (folder.problem || moved) {
+    if (folder) std::filesystem::current_path(*folder, moved);
+    if (!folder || moved) {
         std::fprintf(stderr, "corvalin: %s\n",
-                     folder.problem
-                         ? folder.problem->c_str()
-                         : ("cannot work in " + folder.folder.string() + ": " + moved.message()).c_str());
+                     !folder ? folder.failure().what()
+                             : ("cannot work in " + folder->string() + ": " + moved.message()).c_str());
         return 1;
     }
+    corvalin::RunSettings inFolder = settings;
+    inFolder.packFolder = *folder;
     std::optional<corvalin::NcursesTerminal> terminalHolder;
     try {
         terminalHolder.emplace();
@@ -118,10 +101,6 @@ int runInteractive(const std::optional<std::string>& packFolderOption, corvalin:
     }
     corvalin::NcursesTerminal& terminal = *terminalHolder;
     corvalin::TextConsole console(terminal);
-    corvalin::Program program(console);
-    program.secondsOfDay = secondsOfDay;
-    program.printer = std::move(printer);
-    program.progress = std::move(progress);
     // What no screen recovers from: the report on the screen, then once more on stderr.
     const auto endWithReport = [&](const std::string& kind, const std::string& where) {
         try {
@@ -133,7 +112,7 @@ int runInteractive(const std::optional<std::string>& packFolderOption, corvalin:
         return 1;
     };
     try {
-        run(program);
+        program(console, inFolder);
         terminal.shutDown(&console.screen());
         return 0;
     } catch (const corvalin::TerminationRequested& request) {
@@ -148,56 +127,18 @@ int runInteractive(const std::optional<std::string>& packFolderOption, corvalin:
     }
 }
 
-constexpr std::array<corvalin::KnownOption, 3> kDrillOptions = {{{"--due"}, {"--verse-first"}, {"--type"}}};
-
-int runDrillCommand(const corvalin::CommandArguments& arguments, corvalin::CommandStreams& streams) {
-    if (arguments.operands.size() != 1) throw corvalin::UsageError("give exactly one pack");
-    const corvalin::DrillRequest request{arguments.operands.front(),
-                                         arguments.has("--verse-first")
-                                             ? corvalin::DrillDirection::VerseToReference
-                                             : corvalin::DrillDirection::ReferenceToVerse,
-                                         arguments.has("--due"), arguments.has("--type")};
-    corvalin::ProgressKeeper progress = progressOfThisRun();
-    corvalin::DrillPack pack;
-    try {
-        pack = corvalin::loadDrillPack(request, progress);
-    } catch (const corvalin::Failure& failure) {
-        throw corvalin::CommandError(request.pack + ": " + failure.cause());
+// The settings of this run, or the reason they cannot be read, said on stderr.
+std::optional<corvalin::RunSettings> settingsOfThisRun(const std::optional<std::string>& packsOption) {
+    std::error_code error;
+    const std::filesystem::path startFolder = std::filesystem::current_path(error);
+    corvalin::Result<corvalin::RunSettings> settings =
+        corvalin::settingsFrom(environmentVariable, startFolder, packsOption);
+    if (!settings) {
+        std::fprintf(stderr, "corvalin: %s\n", settings.failure().what());
+        return std::nullopt;
     }
-    if (pack.packCards == 0) throw corvalin::CommandError(request.pack + ": holds no cards");
-    if (pack.store.cardCount == 0) {
-        streams.out << "No card of " << request.pack << " is due now";
-        if (pack.nextDue) streams.out << "; the next is due " << corvalin::localTimeText(*pack.nextDue);
-        streams.out << ".\n";
-        return 0;
-    }
-    return runInteractive(std::nullopt, std::move(progress), [&](corvalin::Program& program) {
-        program.packFile = std::move(pack.file);
-        program.store = std::move(pack.store);
-        program.packName = corvalin::displayName(request.pack);
-        corvalin::runRequestedDrill(program, request);
-    });
+    return std::move(*settings);
 }
-
-// Runs where the commands run, but starts the full-screen program, which they know nothing of.
-constexpr corvalin::Command kDrillCommand{
-    "drill",
-    "PACK [--due] [--verse-first]",
-    "start the full-screen program at the drill of PACK",
-    "Starts the full-screen program straight at the drill of PACK, reference to verse,\n"
-    "without the title and the menus; after the drill, the main menu as after any drill.\n"
-    "Every grade is kept in the progress log (see corvalin stats).\n"
-    "\n"
-    "  --due          ask only the cards due now and those never reviewed; with none,\n"
-    "                 say when the next falls due and end\n"
-    "  --verse-first  verse to reference\n"
-    "  --type         type the answer, and see it checked: reference to verse, the\n"
-    "                 first letter of each word, each key showing the next word in its\n"
-    "                 place, wrong in red (? shows a word, Esc gives up the rest); verse\n"
-    "                 to reference, the reference on one line. Enter takes the grade\n"
-    "                 proposed: 1 without a slip, else 2\n",
-    kDrillOptions,
-    runDrillCommand};
 
 }  // namespace
 
@@ -205,13 +146,15 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     // Failed writes must come back as errors the program can report, not as signals.
     std::signal(SIGXFSZ, SIG_IGN);
-    // A command whose output goes into a pipe that closes simply ends, as other tools do.
-    const corvalin::Command* command = argc > 1 ? corvalin::findCommand(argv[1]) : nullptr;
-    if (argc > 1 && argv[1] == kDrillCommand.name) command = &kDrillCommand;
-    if (command != nullptr) {
+    if (const corvalin::Command* command = argc > 1 ? corvalin::findCommand(argv[1]) : nullptr) {
+        const std::optional<corvalin::RunSettings> settings = settingsOfThisRun(std::nullopt);
+        if (!settings) return 1;
         const std::vector<std::string> words(argv + 2, argv + argc);
-        corvalin::CommandStreams streams{std::cout, std::cerr};
-        return corvalin::runCommand(*command, words, streams);
+        corvalin::CommandContext context{
+            {std::cout, std::cerr}, *settings, [&](const corvalin::FullScreenProgram& program) {
+                return runFullScreen(*settings, program);
+            }};
+        return corvalin::runCommand(*command, words, context);
     }
 
     static constexpr std::array<corvalin::KnownOption, 2> kOptions = {{{"--packs", true}, {"--version"}}};
@@ -220,9 +163,9 @@ int main(int argc, char** argv) {
         arguments =
             corvalin::parseCommandArguments(std::vector<std::string>(argv + 1, argv + argc), kOptions);
         if (!arguments.operands.empty()) {
-            throw corvalin::UsageError("unexpected word '" + arguments.operands.front() + "'");
+            throw corvalin::usageFailure("unexpected word '" + arguments.operands.front() + "'");
         }
-    } catch (const corvalin::UsageError& error) {
+    } catch (const corvalin::Failure& error) {
         std::cerr << "corvalin: " << error.what() << "\nTry 'corvalin --help'.\n";
         return 2;
     }
@@ -235,6 +178,12 @@ int main(int argc, char** argv) {
         return corvalin::finishOutput(std::cout, std::cerr, 0);
     }
     const auto packs = arguments.options.find("--packs");
-    return runInteractive(packs == arguments.options.end() ? std::nullopt : std::optional(packs->second),
-                          progressOfThisRun(), corvalin::runProgram);
+    const std::optional<corvalin::RunSettings> settings =
+        settingsOfThisRun(packs == arguments.options.end() ? std::nullopt : std::optional(packs->second));
+    if (!settings) return 1;
+    return runFullScreen(*settings,
+                         [](corvalin::TextConsole& console, const corvalin::RunSettings& inFolder) {
+                             corvalin::Program program = corvalin::programOf(console, inFolder);
+                             corvalin::runProgram(program);
+                         });
 }

@@ -30,9 +30,9 @@ std::string installedList(std::span<const BibleModule> installed) {
 
 }  // namespace
 
-BibleChoice chooseBible(std::span<const BibleModule> installed, std::string_view wanted) {
+Result<BibleModule> chooseBible(std::span<const BibleModule> installed, std::string_view wanted) {
     if (installed.empty()) {
-        return {{}, noBibleInstalled};
+        return Failure::saying(FailureKind::NotInstalled, noBibleInstalled);
     }
     const auto named = [&](std::string_view name) {
         return std::ranges::find_if(installed,
@@ -41,16 +41,16 @@ BibleChoice chooseBible(std::span<const BibleModule> installed, std::string_view
     if (!wanted.empty()) {
         const auto found = named(wanted);
         if (found == installed.end()) {
-            return {
-                {},
-                "no Bible " + std::string(wanted) + " is installed; there are " + installedList(installed)};
+            return Failure::saying(
+                FailureKind::NotFound,
+                "no Bible " + std::string(wanted) + " is installed; there are " + installedList(installed));
         }
-        return {*found, std::nullopt};
+        return *found;
     }
     auto found = named("KJV");
     if (found == installed.end()) found = std::ranges::find_if(installed, isEnglish);
     if (found == installed.end()) found = installed.begin();
-    return {*found, std::nullopt};
+    return *found;
 }
 
 }  // namespace corvalin

@@ -1,17 +1,13 @@
 #include "bible/bible_library.h"
 
-#include <cstdlib>
+#include <utility>
 
 #include "bible/bible_choice.h"
+#include "bible/bible_plugin.h"
 #include "bible/passage_cards.h"
 
 namespace corvalin {
 namespace {
-
-std::string_view chosenByEnvironment() {
-    const char* value = std::getenv("CORVALIN_BIBLE");
-    return value == nullptr ? std::string_view() : std::string_view(value);
-}
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -19,47 +15,59 @@ bool isBlank(std::string_view text) { return text.find_first_not_of(" \t") == st
 
 BibleLibrary::BibleLibrary() : BibleLibrary(biblePluginPlacesOfThisProgram()) {}
 
-BibleLibrary::BibleLibrary(std::vector<std::filesystem::path> pluginPlaces)
-    : pluginPlaces_(std::move(pluginPlaces)) {}
+BibleLibrary BibleLibrary::preferring(std::string preferred) {
+    return BibleLibrary(biblePluginPlacesOfThisProgram(), std::move(preferred));
+}
 
-const OpenedBibleSource& BibleLibrary::opened() {
+BibleLibrary::BibleLibrary(std::vector<std::filesystem::path> pluginPlaces, std::string preferred)
+    : pluginPlaces_(std::move(pluginPlaces)), preferred_(std::move(preferred)) {}
+
+Result<BibleSource*> BibleLibrary::source() {
     if (!opened_) opened_ = openBibleSource(pluginPlaces_);
-    return *opened_;
+    if (!*opened_) return opened_->failure();
+    return (*opened_)->get();
 }
 
-BibleListing BibleLibrary::bibles() {
-    const OpenedBibleSource& library = opened();
-    if (library.problem) return {{}, library.problem};
-    return {library.source->bibles(), std::nullopt};
+Result<std::vector<BibleModule>> BibleLibrary::bibles() {
+    const Result<BibleSource*> library = source();
+    if (!library) return library.failure();
+    return (*library)->bibles();
 }
 
-BibleLibrary::Lookup BibleLibrary::passages(std::string_view reference, std::string_view bible) {
-    if (isBlank(reference)) return {{{}, "no reference: name a verse, such as John 3:16"}, {}};
-    const BibleListing installed = bibles();
-    if (installed.problem) return {{{}, installed.problem}, {}};
-    const BibleChoice choice = chooseBible(installed.bibles, bible.empty() ? chosenByEnvironment() : bible);
-    if (choice.problem) return {{{}, choice.problem}, {}};
-    return {opened().source->passages(choice.bible.name, std::string(reference)), choice.bible};
-}
-
-LookedUpCards BibleLibrary::cards(std::string_view reference, std::string_view bible) {
-    const Lookup lookup = passages(reference, bible);
-    if (lookup.found.problem) return {{}, lookup.bible, lookup.found.problem};
-    PassageCards made = cardsFromPassages(lookup.found.passages);
-    if (!made.problem && made.cards.empty()) {
-        made.problem = lookup.bible.abbreviation + " has no text for " + std::string(reference);
+Result<BibleLibrary::Lookup> BibleLibrary::passages(std::string_view reference, std::string_view bible) {
+    if (isBlank(reference)) {
+        return Failure::saying(FailureKind::NotUnderstood, "no reference: name a verse, such as John 3:16");
     }
-    return {std::move(made.cards), lookup.bible, std::move(made.problem)};
+    const Result<std::vector<BibleModule>> installed = bibles();
+    if (!installed) return installed.failure();
+    const Result<BibleModule> choice = chooseBible(*installed, bible.empty() ? preferred_ : bible);
+    if (!choice) return choice.failure();
+    Result<std::vector<BiblePassage>> found = (*source())->passages(choice->name, std::string(reference));
+    if (!found) return found.failure();
+    return Lookup{std::move(*found), *choice};
 }
 
-std::optional<std::vector<VersePlace>> BibleLibrary::versesNamed(std::string_view reference) {
-    const Lookup lookup = passages(reference, {});
-    if (lookup.found.problem) return std::nullopt;
+Result<LookedUpCards> BibleLibrary::cards(std::string_view reference, std::string_view bible) {
+    Result<Lookup> lookup = passages(reference, bible);
+    if (!lookup) return lookup.failure();
+    Result<std::vector<ScriptureCard>> made = cardsFromPassages(lookup->passages);
+    if (!made) return made.failure();
+    if (made->empty()) {
+        return Failure::saying(FailureKind::NotFound,
+                               lookup->bible.abbreviation + " has no text for " + std::string(reference));
+    }
+    return LookedUpCards{std::move(*made), lookup->bible};
+}
+
+Result<std::vector<VersePlace>> BibleLibrary::versesNamed(std::string_view reference) {
+    const Result<Lookup> lookup = passages(reference, {});
+    if (!lookup) return lookup.failure();
     std::vector<VersePlace> places;
-    for (const BiblePassage& passage : lookup.found.passages) {
+    for (const BiblePassage& passage : lookup->passages) {
         for (const BibleVerse& verse : passage) places.push_back({verse.book, verse.chapter, verse.verse});
     }
-    if (places.empty()) return std::nullopt;
+    if (places.empty())
+        return Failure::saying(FailureKind::NotFound, "no such verse: " + std::string(reference));
     return places;
 }
 

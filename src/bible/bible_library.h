@@ -1,26 +1,21 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bible/bible_plugin.h"
+#include "base/result.h"
 #include "bible/bible_source.h"
 #include "packs/scripture_card.h"
 
 namespace corvalin {
 
-struct BibleListing {
-    std::vector<BibleModule> bibles;
-    std::optional<std::string> problem;  // why the installed Bibles cannot be listed
-};
-
 struct LookedUpCards {
     std::vector<ScriptureCard> cards;
-    BibleModule bible;                   // the Bible they were taken from
-    std::optional<std::string> problem;  // the cards are only sound without one
+    BibleModule bible;  // the Bible they were taken from
 };
 
 // One verse by its place: the OSIS book, the chapter and the verse.
@@ -38,31 +33,36 @@ class BibleLibrary {
 public:
     // With the plugin beside the running program or in ../lib/corvalin.
     BibleLibrary();
-    explicit BibleLibrary(std::vector<std::filesystem::path> pluginPlaces);
+    // With the plugin in the first of these places that holds it, and the Bible that the
+    // settings prefer by name or abbreviation (none: the usual choice).
+    explicit BibleLibrary(std::vector<std::filesystem::path> pluginPlaces, std::string preferred = {});
+    static BibleLibrary preferring(std::string preferred);
 
-    BibleListing bibles();
+    // Fails with Damaged when the look-up cannot be loaded.
+    Result<std::vector<BibleModule>> bibles();
 
     // Cards for a reference as people write it ("John 3:16", "Rom 3:23; 6:23", "Ps 23") from
     // the Bible that `bible` names by name or abbreviation in any case; when it names none, the
-    // one that CORVALIN_BIBLE names, else the King James Version, else the first English Bible,
-    // else the first.
-    LookedUpCards cards(std::string_view reference, std::string_view bible = {});
+    // preferred one, else the King James Version, else the first English Bible, else the first.
+    // Fails with NotInstalled when no Bible is, NotFound when the reference or the Bible names
+    // nothing there, NotUnderstood when the verses cannot be made into cards.
+    Result<LookedUpCards> cards(std::string_view reference, std::string_view bible = {});
 
-    // The verses a reference names, in order, in the Bible chosen as for cards(); nothing when
-    // no Bible is installed or the reference names no verse of it.
-    std::optional<std::vector<VersePlace>> versesNamed(std::string_view reference);
+    // The verses a reference names, in order, in the Bible chosen as for cards().
+    Result<std::vector<VersePlace>> versesNamed(std::string_view reference);
 
 private:
-    const OpenedBibleSource& opened();
+    Result<BibleSource*> source();
     struct Lookup {
-        PassageLookup found;
+        std::vector<BiblePassage> passages;
         BibleModule bible;
     };
     // The passages of a reference in the Bible chosen as for cards().
-    Lookup passages(std::string_view reference, std::string_view bible);
+    Result<Lookup> passages(std::string_view reference, std::string_view bible);
 
     std::vector<std::filesystem::path> pluginPlaces_;
-    std::optional<OpenedBibleSource> opened_;
+    std::string preferred_;
+    std::optional<Result<std::unique_ptr<BibleSource>>> opened_;
 };
 
 }  // namespace corvalin

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/result.h"
 
 // What the SWORD plugin gives the program. The plugin and the program are built together from
 // this header; the version keeps a plugin left over from another build from being used.
 
 namespace corvalin {
 
-inline constexpr int bibleSourceVersion = 1;
+inline constexpr int bibleSourceVersion = 2;
 
 // An installed Bible text (a SWORD module of biblical texts).
 struct BibleModule {
@@ -31,11 +32,6 @@ struct BibleVerse {
 // The verses that one piece of a reference names, in order: "Rom 3:23; 6:23" has two pieces.
 using BiblePassage = std::vector<BibleVerse>;
 
-struct PassageLookup {
-    std::vector<BiblePassage> passages;
-    std::optional<std::string> problem;  // the passages are only sound without one
-};
-
 // The installed SWORD library as it was when the source was made.
 class BibleSource {
 public:
@@ -43,8 +39,10 @@ public:
 
     // The installed Bibles, ordered by name.
     virtual std::vector<BibleModule> bibles() = 0;
-    // The verses `reference` names in the Bible of that name (one of bibles()).
-    virtual PassageLookup passages(const std::string& bibleName, const std::string& reference) = 0;
+    // The verses `reference` names in the Bible of that name (one of bibles()). Fails with
+    // NotFound when it names none.
+    virtual Result<std::vector<BiblePassage>> passages(const std::string& bibleName,
+                                                       const std::string& reference) = 0;
 };
 
 }  // namespace corvalin

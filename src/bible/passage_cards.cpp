@@ -60,16 +60,16 @@ class CardMaker {
 public:
     std::optional<std::string> add(const BiblePassage& passage) {
         for (const BibleVerse& verse : passage) {
-            PackText text = packVerseText(verse.text);
-            if (text.problem) return cardReference(verse, verse) + ": " + *text.problem;
-            if (text.bytes.empty()) {
+            Result<std::string> text = packVerseText(verse.text);
+            if (!text) return cardReference(verse, verse) + ": " + text.failure().what();
+            if (text->empty()) {
                 if (auto problem = finishRun()) return problem;
                 continue;
             }
             if (!run_.empty() && !follows(verse, *run_.back().verse)) {
                 if (auto problem = finishRun()) return problem;
             }
-            run_.push_back({&verse, std::move(text.bytes)});
+            run_.push_back({&verse, std::move(*text)});
         }
         return finishRun();
     }
@@ -114,12 +114,13 @@ private:
 
 }  // namespace
 
-PassageCards cardsFromPassages(std::span<const BiblePassage> passages) {
+Result<std::vector<ScriptureCard>> cardsFromPassages(std::span<const BiblePassage> passages) {
     CardMaker maker;
     for (const BiblePassage& passage : passages) {
-        if (auto problem = maker.add(passage)) return {{}, std::move(problem)};
+        if (auto problem = maker.add(passage))
+            return Failure::saying(FailureKind::NotUnderstood, std::move(*problem));
     }
-    return {std::move(maker).cards(), std::nullopt};
+    return std::move(maker).cards();
 }
 
 }  // namespace corvalin

@@ -35,6 +35,8 @@ constexpr std::array<std::pair<const char*, const char*>, 10> kPlainTextOptions 
     {"Textual Variants", "Primary Reading"},
 }};
 
+Failure notFound(std::string why) { return Failure::saying(FailureKind::NotFound, std::move(why)); }
+
 std::string entry(const sword::SWModule& module, const char* key) {
     const char* value = module.getConfigEntry(key);
     return value == nullptr ? std::string() : std::string(value);
@@ -58,17 +60,18 @@ public:
         return found;
     }
 
-    PassageLookup passages(const std::string& bibleName, const std::string& reference) override {
+    Result<std::vector<BiblePassage>> passages(const std::string& bibleName,
+                                               const std::string& reference) override {
         sword::SWModule* module = manager_.getModule(bibleName.c_str());
-        if (module == nullptr) return {{}, "no Bible " + bibleName + " is installed"};
+        if (module == nullptr) return notFound("no Bible " + bibleName + " is installed");
         const std::unique_ptr<sword::SWKey> key(module->createKey());
         const auto* versification = dynamic_cast<const sword::VerseKey*>(key.get());
-        if (versification == nullptr) return {{}, bibleName + " is not a Bible"};
+        if (versification == nullptr) return notFound(bibleName + " is not a Bible");
         const auto ranges = verseRanges(*versification, reference);
-        if (!ranges) return {{}, "no such verse: " + reference};
-        PassageLookup lookup;
-        for (const VerseRange& range : *ranges) lookup.passages.push_back(passage(*module, range));
-        return lookup;
+        if (!ranges) return notFound("no such verse: " + reference);
+        std::vector<BiblePassage> found;
+        for (const VerseRange& range : *ranges) found.push_back(passage(*module, range));
+        return found;
     }
 
 private:

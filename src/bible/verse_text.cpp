@@ -26,17 +26,17 @@ std::string collapsedBlanks(std::string_view text) {
 
 }  // namespace
 
-PackText packVerseText(std::string_view utf8) {
+Result<std::string> packVerseText(std::string_view utf8) {
     const auto decoded = decodeUtf8(utf8);
-    if (!decoded) return {{}, "the text is not valid UTF-8"};
+    if (!decoded) return Failure::saying(FailureKind::NotUnderstood, "the text is not valid UTF-8");
     std::u32string text;
     for (const char32_t character : *decoded) {
         if (character != kParagraphMark) text += isBlank(character) ? U' ' : character;
     }
     // Wide blanks become blanks here, so blanks are collapsed only after.
-    PackText packed = packTextFromUnicode(text);
-    packed.bytes = collapsedBlanks(packed.bytes);
-    return packed;
+    Result<std::string> packed = packTextFromUnicode(text);
+    if (!packed) return packed;
+    return collapsedBlanks(*packed);
 }
 
 }  // namespace corvalin

@@ -26,48 +26,48 @@ std::string referenceOf(std::span<const std::string> words) {
 }
 
 // The cards of the reference in the words, from the Bible that --bible names.
-std::vector<ScriptureCard> lookUp(const CommandArguments& arguments, std::span<const std::string> words) {
+std::vector<ScriptureCard> lookUp(const CommandArguments& arguments, std::span<const std::string> words,
+                                  const RunSettings& settings) {
     const auto bible = arguments.options.find("--bible");
-    BibleLibrary library;
-    LookedUpCards looked =
-        library.cards(referenceOf(words), bible == arguments.options.end() ? "" : bible->second);
-    if (looked.problem) throw CommandError(*looked.problem);
-    return std::move(looked.cards);
+    BibleLibrary library = BibleLibrary::preferring(settings.bible);
+    return std::move(library.cards(referenceOf(words), bible == arguments.options.end() ? "" : bible->second)
+                         .orThrow()
+                         .cards);
 }
 
-int runBibles(const CommandArguments& arguments, CommandStreams& streams) {
-    if (!arguments.operands.empty()) throw UsageError("takes no PACK or REFERENCE");
-    BibleLibrary library;
-    const BibleListing listing = library.bibles();
-    if (listing.problem) throw CommandError(*listing.problem);
-    if (listing.bibles.empty()) throw CommandError(noBibleInstalled);
+int runBibles(const CommandArguments& arguments, CommandContext& context) {
+    if (!arguments.operands.empty()) throw usageFailure("takes no PACK or REFERENCE");
+    BibleLibrary library = BibleLibrary::preferring(context.settings.bible);
+    const std::vector<BibleModule> bibles = library.bibles().orThrow();
+    if (bibles.empty()) throw Failure::saying(FailureKind::NotInstalled, noBibleInstalled);
     std::size_t nameWidth = 0;
     std::size_t abbreviationWidth = 0;
-    for (const BibleModule& bible : listing.bibles) {
+    for (const BibleModule& bible : bibles) {
         nameWidth = std::max(nameWidth, bible.name.size());
         abbreviationWidth = std::max(abbreviationWidth, bible.abbreviation.size());
     }
-    for (const BibleModule& bible : listing.bibles) {
+    for (const BibleModule& bible : bibles) {
         std::string name = bible.name;
         std::string abbreviation = bible.abbreviation;
         name.resize(nameWidth, ' ');
         abbreviation.resize(abbreviationWidth, ' ');
-        streams.out << name << "  " << abbreviation << "  " << bible.language << "  " << bible.description
-                    << '\n';
+        context.streams.out << name << "  " << abbreviation << "  " << bible.language << "  "
+                            << bible.description << '\n';
     }
     return 0;
 }
 
-int runLookup(const CommandArguments& arguments, CommandStreams& streams) {
-    if (arguments.operands.empty()) throw UsageError("needs a REFERENCE");
-    streams.out << packToText(lookUp(arguments, arguments.operands));
+int runLookup(const CommandArguments& arguments, CommandContext& context) {
+    if (arguments.operands.empty()) throw usageFailure("needs a REFERENCE");
+    context.streams.out << packToText(lookUp(arguments, arguments.operands, context.settings));
     return 0;
 }
 
-int runAdd(const CommandArguments& arguments, CommandStreams& streams) {
-    if (arguments.operands.size() < 2) throw UsageError("needs PACK and a REFERENCE");
+int runAdd(const CommandArguments& arguments, CommandContext& context) {
+    if (arguments.operands.size() < 2) throw usageFailure("needs PACK and a REFERENCE");
     const std::string& packName = arguments.operands.front();
-    const std::vector<ScriptureCard> cards = lookUp(arguments, std::span(arguments.operands).subspan(1));
+    const std::vector<ScriptureCard> cards =
+        lookUp(arguments, std::span(arguments.operands).subspan(1), context.settings);
     std::vector<std::string> records;
     records.reserve(cards.size());
     for (const ScriptureCard& card : cards) records.push_back(card.toRecord());
@@ -76,12 +76,13 @@ int runAdd(const CommandArguments& arguments, CommandStreams& streams) {
         pack = PakFile::openForWriting(packName, PakFile::IfMissing::Create);
         const std::int64_t first = pack.appendCards(records);
         const auto last = first + static_cast<std::int64_t>(records.size()) - 1;
-        streams.out << packName << ": added " << records.size() << (records.size() == 1 ? " card" : " cards")
-                    << ", now " << last << (last == 1 ? " card" : " cards") << '\n';
+        context.streams.out << packName << ": added " << records.size()
+                            << (records.size() == 1 ? " card" : " cards") << ", now " << last
+                            << (last == 1 ? " card" : " cards") << '\n';
     } catch (const Failure& failure) {
         // A pack made for cards that could not go in is not left behind empty.
         pack.closeAndDeleteIfCreatedEmpty();
-        throw CommandError(packName + ": " + failure.cause());
+        throw problemWith(packName, failure.cause(), failure.kind());
     }
     return 0;
 }

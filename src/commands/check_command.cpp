@@ -17,22 +17,22 @@ std::string problemsText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " problem" : " problems");
 }
 
-int runCheck(const CommandArguments& arguments, CommandStreams& streams) {
-    if (arguments.operands.empty()) throw UsageError("needs at least one PACK");
+int runCheck(const CommandArguments& arguments, CommandContext& context) {
+    if (arguments.operands.empty()) throw usageFailure("needs at least one PACK");
     bool allSound = true;
     for (const std::string& name : arguments.operands) {
         PackFileBytes pack;
         try {
             pack = readPackFile(name);
-        } catch (const CommandError& error) {
-            streams.err << "corvalin: " << error.what() << '\n';
+        } catch (const Failure& error) {
+            context.streams.err << "corvalin: " << error.what() << '\n';
             allSound = false;
             continue;
         }
         const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
-        streams.out << name << ": " << cardsText(packCardCount(pack.length)) << ", "
-                    << (problems.empty() ? "sound" : problemsText(problems.size())) << '\n';
-        for (const std::string& problem : problems) streams.out << name << ": " << problem << '\n';
+        context.streams.out << name << ": " << cardsText(packCardCount(pack.length)) << ", "
+                            << (problems.empty() ? "sound" : problemsText(problems.size())) << '\n';
+        for (const std::string& problem : problems) context.streams.out << name << ": " << problem << '\n';
         allSound = allSound && problems.empty();
     }
     return allSound ? 0 : 1;

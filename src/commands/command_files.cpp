@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "commands/command.h"
+#include "base/command.h"
 #include "packs/posix_file.h"
 #include "packs/scripture_card.h"
 
@@ -16,14 +16,7 @@ namespace {
 constexpr std::string_view kStandardInput = "-";
 
 [[noreturn]] void fail(const std::string& name, const std::error_code& error) {
-    throw CommandError(name + ": " + error.message());
-}
-
-const char* kindOfFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "a device";
+    throw Failure(kindOfSystemError(error.value()), "", name, error.message(), error.value());
 }
 
 }  // namespace
@@ -36,7 +29,8 @@ PackFileBytes readPackFile(const std::string& name) {
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) fail(name, posix::lastError());
     if (!S_ISREG(status.st_mode)) {
-        throw CommandError(name + ": not a pack file: it is " + std::string(kindOfFile(status.st_mode)));
+        throw problemWith(name, "not a pack file: it is " + std::string(posix::fileTypeName(status.st_mode)),
+                          FailureKind::NotAPack);
     }
     PackFileBytes pack;
     pack.length = status.st_size;

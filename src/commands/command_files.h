@@ -15,12 +15,12 @@ struct PackFileBytes {
 
 // Reads a pack for export and check. Only a regular file is read: a FIFO or a device is refused
 // at once, without waiting on it, and a huge file is not read beyond what the program could
-// load. Throws CommandError naming the file.
+// load. Throws Failure naming the file.
 PackFileBytes readPackFile(const std::string& name);
 
 // Gives each line of a text (a file, or standard input for "-") to `line`, without its line
 // end, until `line` returns false or the text ends. A line longer than `longestLine` is not
-// kept: `overlong` is called for it instead. Throws CommandError naming the text.
+// kept: `overlong` is called for it instead. Throws Failure naming the text.
 void readTextLines(const std::string& name, std::size_t longestLine,
                    const std::function<bool(std::string_view)>& line, const std::function<void()>& overlong);
 

@@ -13,23 +13,23 @@ namespace {
 
 constexpr std::array<KnownOption, 1> kOptions = {{{"--format", true}}};
 
-int runExport(const CommandArguments& arguments, CommandStreams& streams) {
-    if (arguments.operands.size() != 1) throw UsageError("needs one PACK");
+int runExport(const CommandArguments& arguments, CommandContext& context) {
+    if (arguments.operands.size() != 1) throw usageFailure("needs one PACK");
     const auto format = arguments.options.find("--format");
     const std::string formatName = format == arguments.options.end() ? "text" : format->second;
     if (formatName != "text" && formatName != "tsv") {
-        throw UsageError("unknown format '" + formatName + "' (text or tsv)");
+        throw usageFailure("unknown format '" + formatName + "' (text or tsv)");
     }
     const std::string& name = arguments.operands[0];
     const PackFileBytes pack = readPackFile(name);
     std::vector<ScriptureCard> cards;
     for (const std::string& record : packRecords(pack.bytes))
         cards.push_back(ScriptureCard::fromRecord(record));
-    streams.out << (formatName == "tsv" ? packToTsv(cards) : packToText(cards));
+    context.streams.out << (formatName == "tsv" ? packToTsv(cards) : packToText(cards));
     // What could be written is written; a pack that is not sound is still said to be so.
     const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
     for (const std::string& problem : problems)
-        streams.err << "corvalin: " << name << ": " << problem << '\n';
+        context.streams.err << "corvalin: " << name << ": " << problem << '\n';
     return problems.empty() ? 0 : 1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/command.h"
+#include "base/command.h"
 
 namespace corvalin {
 

@@ -15,14 +15,14 @@ constexpr std::array<KnownOption, 1> kOptions = {{{"--force"}}};
 // Far more than any card line can hold once wrapped; a longer one is refused unread.
 constexpr std::size_t kLongestLine = 65536;
 
-int runImport(const CommandArguments& arguments, CommandStreams& streams) {
-    if (arguments.operands.size() != 2) throw UsageError("needs TEXT and PACK");
+int runImport(const CommandArguments& arguments, CommandContext& context) {
+    if (arguments.operands.size() != 2) throw usageFailure("needs TEXT and PACK");
     const std::string& textName = arguments.operands[0];
     const std::string& packName = arguments.operands[1];
     const bool force = arguments.has("--force");
     // Before anything is read, so that a refusal costs nothing.
     if (!force && posix::nameExists(packName))
-        throw CommandError(packName + ": exists already; --force replaces it");
+        throw problemWith(packName, "exists already; --force replaces it");
 
     PackTextReader reader;
     readTextLines(
@@ -36,21 +36,22 @@ int runImport(const CommandArguments& arguments, CommandStreams& streams) {
     if (!pack.problems.empty()) {
         const std::string source = textSourceName(textName);
         for (const TextProblem& problem : pack.problems) {
-            streams.err << "corvalin: " << source;
-            if (problem.line > 0) streams.err << ':' << problem.line;
-            streams.err << ": " << problem.message << '\n';
+            context.streams.err << "corvalin: " << source;
+            if (problem.line > 0) context.streams.err << ':' << problem.line;
+            context.streams.err << ": " << problem.message << '\n';
         }
         if (pack.stoppedEarly)
-            streams.err << "corvalin: " << source << ": the rest of the text was not read\n";
+            context.streams.err << "corvalin: " << source << ": the rest of the text was not read\n";
         return 1;
     }
     std::string bytes;
     for (const ScriptureCard& card : pack.cards) bytes += card.toRecord();
     if (const std::error_code error =
             writeWholePack(packName, bytes, force ? Overwrite::Replace : Overwrite::Refuse)) {
-        throw CommandError(
-            packName + ": " +
-            (error == std::errc::file_exists ? "exists already; --force replaces it" : error.message()));
+        throw problemWith(
+            packName,
+            error == std::errc::file_exists ? "exists already; --force replaces it" : error.message(),
+            kindOfSystemError(error.value()));
     }
     return 0;
 }

@@ -104,12 +104,12 @@ std::optional<std::string> PackTextReader::packLine(std::string_view line) {
         problem("not valid UTF-8");
         return std::nullopt;
     }
-    PackText converted = packTextFromUnicode(*characters);
-    if (converted.problem) {
-        problem(*converted.problem);
+    Result<std::string> converted = packTextFromUnicode(*characters);
+    if (!converted) {
+        problem(converted.failure().what());
         return std::nullopt;
     }
-    return std::move(converted.bytes);
+    return std::move(*converted);
 }
 
 void PackTextReader::addVerseLine(const std::string& bytes) {

@@ -16,7 +16,6 @@
 #include "progress/local_time.h"
 #include "progress/pack_progress.h"
 #include "progress/progress_keeper.h"
-#include "progress/progress_place.h"
 
 namespace corvalin {
 namespace {
@@ -29,17 +28,16 @@ struct NamedPack {
 };
 
 // The packs named, or those of the pack folder.
-std::vector<NamedPack> packsOf(const CommandArguments& arguments) {
+std::vector<NamedPack> packsOf(const CommandArguments& arguments, const RunSettings& settings) {
     std::vector<NamedPack> packs;
     for (const std::string& name : arguments.operands) packs.push_back({name, name});
     if (!packs.empty()) return packs;
-    const PackFolderFound found = findPackFolder(packFolderSettingsOfThisRun(std::nullopt));
-    if (found.problem) throw CommandError(*found.problem);
+    const fs::path folder = findPackFolder(packFolderSettingsOf(settings)).orThrow();
     std::error_code error;
-    for (const DirectoryEntry& entry : matchingEntries(found.folder.string(), packFilePattern, error)) {
-        if (!entry.isDirectory) packs.push_back({entry.name, (found.folder / entry.name).string()});
+    for (const DirectoryEntry& entry : matchingEntries(folder.string(), packFilePattern, error)) {
+        if (!entry.isDirectory) packs.push_back({entry.name, (folder / entry.name).string()});
     }
-    if (error) throw CommandError(found.folder.string() + ": " + error.message());
+    if (error) throw Failure(kindOfSystemError(error.value()), "", folder.string(), error.message());
     return packs;
 }
 
@@ -55,24 +53,14 @@ std::set<std::string> cardKeysOf(const std::string& pack) {
 // The review log as it stands; a log not yet made holds nothing, and is not made here.
 class LogReader {
 public:
-    LogReader() : database_(progressDatabaseOfThisRun()) {
-        if (!database_) throw CommandError("the progress log is off (CORVALIN_PROGRESS=off)");
+    explicit LogReader(const ProgressSetting& setting) : database_(setting.database) {
+        if (!database_) throw Failure::saying(FailureKind::NotFound, setting.whyNone);
         std::error_code error;
-        if (fs::exists(*database_, error)) {
-            try {
-                log_.emplace(*database_);
-            } catch (const ProgressProblem& problem) {
-                throw CommandError(problem.what());
-            }
-        }
+        if (fs::exists(*database_, error)) log_.emplace(*database_);
     }
     std::vector<CardHistory> historiesOf(const std::set<std::string>& cards) const {
         if (!log_) return {};
-        try {
-            return log_->histories(cards);
-        } catch (const ProgressProblem& problem) {
-            throw CommandError(problem.what());
-        }
+        return log_->histories(cards);
     }
 
 private:
@@ -82,17 +70,17 @@ private:
 
 // Runs `report` for the progress of each pack; a pack that cannot be read is reported and
 // the rest go on.
-int forEachPack(const CommandArguments& arguments, CommandStreams& streams,
+int forEachPack(const CommandArguments& arguments, CommandContext& context,
                 const std::function<void(const std::string&, const PackProgress&)>& report) {
-    const LogReader log;
+    const LogReader log(context.settings.progress);
     const std::chrono::sys_seconds now = ProgressKeeper::systemNow();
     int status = 0;
-    for (const NamedPack& pack : packsOf(arguments)) {
+    for (const NamedPack& pack : packsOf(arguments, context.settings)) {
         try {
             const std::set<std::string> cards = cardKeysOf(pack.path);
             report(pack.shown, packProgress(cards, log.historiesOf(cards), now));
-        } catch (const CommandError& error) {
-            streams.err << "corvalin: " << error.what() << '\n';
+        } catch (const Failure& error) {
+            context.streams.err << "corvalin: " << error.what() << '\n';
             status = 1;
         }
     }
@@ -103,10 +91,10 @@ std::string nextDueText(const PackProgress& progress) {
     return progress.nextDue ? "next due " + localTimeText(*progress.nextDue) : "none due later";
 }
 
-int runDue(const CommandArguments& arguments, CommandStreams& streams) {
-    return forEachPack(arguments, streams, [&](const std::string& pack, const PackProgress& progress) {
-        streams.out << pack << ": " << progress.dueNow << " due now, " << progress.newCards << " new; "
-                    << nextDueText(progress) << '\n';
+int runDue(const CommandArguments& arguments, CommandContext& context) {
+    return forEachPack(arguments, context, [&](const std::string& pack, const PackProgress& progress) {
+        context.streams.out << pack << ": " << progress.dueNow << " due now, " << progress.newCards
+                            << " new; " << nextDueText(progress) << '\n';
     });
 }
 
@@ -132,33 +120,34 @@ int total(const std::array<int, N>& counts) {
     return sum;
 }
 
-int runStats(const CommandArguments& arguments, CommandStreams& streams) {
+int runStats(const CommandArguments& arguments, CommandContext& context) {
     const auto format = arguments.options.find("--format");
     const bool tsv = format != arguments.options.end() && format->second == "tsv";
-    if (format != arguments.options.end() && !tsv) throw UsageError("--format takes only tsv");
+    if (format != arguments.options.end() && !tsv) throw usageFailure("--format takes only tsv");
     if (tsv) {
-        streams.out << "pack\tcards\tnew\tlearning\tknown\tdue_today\tretention_30d\treviews_30d"
-                       "\treviews_per_day\tdue_per_day\n";
+        context.streams.out << "pack\tcards\tnew\tlearning\tknown\tdue_today\tretention_30d\treviews_30d"
+                               "\treviews_per_day\tdue_per_day\n";
     }
     const bool utf8 = localeIsUtf8();
-    return forEachPack(arguments, streams, [&](const std::string& pack, const PackProgress& progress) {
+    return forEachPack(arguments, context, [&](const std::string& pack, const PackProgress& progress) {
         if (tsv) {
-            streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
-                        << progress.learning << '\t' << progress.known << '\t' << progress.dueToday << '\t'
-                        << retentionText(progress) << '\t' << progress.retentionReviews << '\t'
-                        << listText(progress.reviewsPerDay) << '\t' << listText(progress.duePerDay) << '\n';
+            context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
+                                << progress.learning << '\t' << progress.known << '\t' << progress.dueToday
+                                << '\t' << retentionText(progress) << '\t' << progress.retentionReviews
+                                << '\t' << listText(progress.reviewsPerDay) << '\t'
+                                << listText(progress.duePerDay) << '\n';
             return;
         }
-        streams.out << pack << '\n'
-                    << "  " << progress.cards << " cards: " << progress.newCards << " new, "
-                    << progress.learning << " learning, " << progress.known << " known; " << progress.dueToday
-                    << " due today\n"
-                    << "  retention over 30 days: " << retentionText(progress) << " of "
-                    << progress.retentionReviews << " reviews\n"
-                    << "  reviews, last 30 days  |" << sparkline(progress.reviewsPerDay, utf8) << "| "
-                    << total(progress.reviewsPerDay) << " in all\n"
-                    << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
-                    << total(progress.duePerDay) << " in all\n";
+        context.streams.out << pack << '\n'
+                            << "  " << progress.cards << " cards: " << progress.newCards << " new, "
+                            << progress.learning << " learning, " << progress.known << " known; "
+                            << progress.dueToday << " due today\n"
+                            << "  retention over 30 days: " << retentionText(progress) << " of "
+                            << progress.retentionReviews << " reviews\n"
+                            << "  reviews, last 30 days  |" << sparkline(progress.reviewsPerDay, utf8) << "| "
+                            << total(progress.reviewsPerDay) << " in all\n"
+                            << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
+                            << total(progress.duePerDay) << " in all\n";
     });
 }
 

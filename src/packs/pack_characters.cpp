@@ -39,39 +39,37 @@ std::string codePoint(char32_t character) {
     return text;
 }
 
+Failure refused(std::string why) { return Failure::saying(FailureKind::NotUnderstood, std::move(why)); }
+
 std::string named(char32_t character) {
     return "character '" + utf8Encode(character) + "' (" + codePoint(character) + ")";
 }
 
 }  // namespace
 
-PackText packTextFromUnicode(std::u32string_view text) {
-    PackText result;
+Result<std::string> packTextFromUnicode(std::u32string_view text) {
+    std::string bytes;
     for (const char32_t character : text) {
         if (character == static_cast<unsigned char>(ScriptureCard::lineSeparator)) {
-            result.problem = "\"\\\" cannot be in a pack: it separates the lines of a card";
-            return result;
+            return refused("\"\\\" cannot be in a pack: it separates the lines of a card");
         }
         if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
-            result.problem = "control character " + codePoint(character) + " cannot be in a pack";
-            return result;
+            return refused("control character " + codePoint(character) + " cannot be in a pack");
         }
         if (const auto byte = unicodeToCp437(character)) {
             if (isControlByte(*byte)) {
                 char code[8];
                 std::snprintf(code, sizeof code, "0x%02X", *byte);
-                result.problem = named(character) + " would be the control code " + code + " in a pack";
-                return result;
+                return refused(named(character) + " would be the control code " + code + " in a pack");
             }
-            result.bytes += static_cast<char>(*byte);
+            bytes += static_cast<char>(*byte);
         } else if (const auto form = nearestForm(character)) {
-            result.bytes += *form;
+            bytes += *form;
         } else {
-            result.problem = named(character) + " has no form in code page 437";
-            return result;
+            return refused(named(character) + " has no form in code page 437");
         }
     }
-    return result;
+    return bytes;
 }
 
 }  // namespace corvalin

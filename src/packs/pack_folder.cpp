@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 
-#include <cstdlib>
 #include <system_error>
 
+#include "base/plugin.h"
 #include "packs/folder_contents.h"
 #include "packs/posix_file.h"
 #include "packs/scripture_card.h"
@@ -40,53 +40,33 @@ void addSamples(const fs::path& folder, const std::vector<fs::path>& samples) {
 
 }  // namespace
 
-std::optional<fs::path> executableFolder() {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error) return std::nullopt;
-    return executable.parent_path();
-}
-
 std::vector<fs::path> sampleFolders(const fs::path& executableFolder) {
     return {executableFolder.parent_path() / "share" / "corvalin", executableFolder / "samples"};
 }
 
-PackFolderFound findPackFolder(const PackFolderSettings& settings) {
+Result<fs::path> findPackFolder(const PackFolderSettings& settings) {
     if (settings.chosen) {
         std::error_code error;
         if (!fs::is_directory(*settings.chosen, error)) {
-            return {settings.current, "the pack folder " + settings.chosen->string() + " is not a folder"};
+            return Failure::saying(FailureKind::PathNotFound,
+                                   "the pack folder " + settings.chosen->string() + " is not a folder");
         }
-        return {*settings.chosen, std::nullopt};
+        return *settings.chosen;
     }
-    if (holdsPacks(settings.current) || !settings.dataHome) return {settings.current, std::nullopt};
+    if (holdsPacks(settings.current) || !settings.dataHome) return settings.current;
     const fs::path own = *settings.dataHome / "corvalin" / "packs";
     std::error_code error;
     fs::create_directories(own, error);
-    if (error || !fs::is_directory(own, error)) return {settings.current, std::nullopt};
+    if (error || !fs::is_directory(own, error)) return settings.current;
     if (!holdsPacks(own)) addSamples(own, settings.samples);
-    return {own, std::nullopt};
+    return own;
 }
 
-std::optional<fs::path> userDataHome() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') return fs::path(dataHome);
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return fs::path(home) / ".local" / "share";
-    return std::nullopt;
-}
-
-PackFolderSettings packFolderSettingsOfThisRun(const std::optional<std::string>& packsOption) {
+PackFolderSettings packFolderSettingsOf(const RunSettings& run) {
     PackFolderSettings settings;
-    const char* chosen = std::getenv("CORVALIN_PACKS");
-    if (packsOption) {
-        settings.chosen = *packsOption;
-    } else if (chosen != nullptr && *chosen != '\0') {
-        settings.chosen = chosen;
-    }
-    std::error_code error;
-    settings.current = fs::current_path(error);
-    settings.dataHome = userDataHome();
+    settings.chosen = run.packFolder;
+    settings.current = run.startFolder;
+    settings.dataHome = run.dataHome;
     if (const auto executable = executableFolder()) settings.samples = sampleFolders(*executable);
     return settings;
 }

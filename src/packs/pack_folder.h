@@ -2,20 +2,16 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <vector>
 
-namespace corvalin {
+#include "base/result.h"
+#include "base/run_settings.h"
 
-// The folder of the running program's executable; nothing when it cannot be told.
-std::optional<std::filesystem::path> executableFolder();
+namespace corvalin {
 
 // Where the sample packs of this program are: installed (../share/corvalin beside bin/), or in
 // the build tree (samples/ beside the executable).
 std::vector<std::filesystem::path> sampleFolders(const std::filesystem::path& executableFolder);
-
-// $XDG_DATA_HOME, else ~/.local/share; nothing when neither is an absolute path.
-std::optional<std::filesystem::path> userDataHome();
 
 // What decides the folder that the full-screen program works in.
 struct PackFolderSettings {
@@ -25,19 +21,13 @@ struct PackFolderSettings {
     std::vector<std::filesystem::path> samples;     // sampleFolders()
 };
 
-struct PackFolderFound {
-    std::filesystem::path folder;
-    std::optional<std::string> problem;  // a chosen folder that is none; the program stops
-};
-
 // The folder chosen, else the current folder when it holds a pack, else the user's own pack
 // folder (dataHome/corvalin/packs), which is made on first use and given copies of the sample
 // packs it lacks (a pack there is never overwritten). When the user's folder cannot be made,
-// the current folder serves.
-PackFolderFound findPackFolder(const PackFolderSettings& settings);
+// the current folder serves. A chosen folder that is none fails with PathNotFound.
+Result<std::filesystem::path> findPackFolder(const PackFolderSettings& settings);
 
-// The settings as this run of the program has them: `chosen` is the --packs option, else
-// CORVALIN_PACKS.
-PackFolderSettings packFolderSettingsOfThisRun(const std::optional<std::string>& packsOption);
+// What decides the pack folder in a run with these settings.
+PackFolderSettings packFolderSettingsOf(const RunSettings& settings);
 
 }  // namespace corvalin

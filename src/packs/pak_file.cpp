@@ -32,27 +32,6 @@ bool mayOnlyBeRead(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
-FailureKind writeFailureKind(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:  // the file size limit; the program ignores SIGXFSZ so that it gets this
-        return FailureKind::DiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS: return FailureKind::PermissionDenied;
-    default: return FailureKind::DeviceIoError;
-    }
-}
-
-const char* fileTypeName(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
-}
-
 // Why a name could not be opened, as the kind that decides where the program goes on and a
 // cause a person can act on.
 [[noreturn]] void throwOpenFailure(int error, const std::string& name, bool forWriting) {
@@ -100,7 +79,7 @@ void checkIsPack(const posix::FileDescriptor& file, const std::string& name) {
     }
     if (!S_ISREG(status.st_mode)) {
         throw Failure(FailureKind::NotAPack, "opening pack", name,
-                      std::string("it is ") + fileTypeName(status.st_mode) + ", not a pack file");
+                      std::string("it is ") + posix::fileTypeName(status.st_mode) + ", not a pack file");
     }
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -219,14 +198,14 @@ void PakFile::rewrite(std::string_view step, Change&& change) {
     if (error == std::errc::no_such_file_or_directory) {
         fail(FailureKind::PackChanged, step, "the pack is no longer there", error.value());
     }
-    if (error) fail(writeFailureKind(error.value()), step, error.message(), error.value());
+    if (error) fail(kindOfSystemError(error.value()), step, error.message(), error.value());
 
     const struct stat& opened = locked.status();
     const std::string before = readAllOf(locked.descriptor(), opened.st_size, name_);
     std::string contents = before;
     change(contents);
     const auto failWrite = [&](std::error_code why) {
-        fail(writeFailureKind(why.value()), step, why.message(), why.value());
+        fail(kindOfSystemError(why.value()), step, why.message(), why.value());
     };
 
     // The new pack is written beside the old one and renamed over it, so a kill at any moment
@@ -266,7 +245,8 @@ std::int64_t PakFile::appendCard(const std::string& record) { return appendCards
 std::int64_t PakFile::appendCards(std::span<const std::string> records) {
     constexpr std::string_view step = "adding cards to pack";
     for (const std::string& record : records) {
-        if (record.size() != ScriptureCard::recordLength) fail(FailureKind::Internal, step, "a record is not whole");
+        if (record.size() != ScriptureCard::recordLength)
+            fail(FailureKind::Internal, step, "a record is not whole");
     }
     std::int64_t first = 0;
     rewrite(step, [&](std::string& contents) {
@@ -276,7 +256,8 @@ std::int64_t PakFile::appendCards(std::span<const std::string> records) {
         if (count + adding > ScriptureCard::maxCards) {
             fail(FailureKind::PackFull, step,
                  "it holds " + std::to_string(count) + " cards; " + std::to_string(adding) +
-                     " more would pass the " + std::to_string(ScriptureCard::maxCards) + " that a pack can hold");
+                     " more would pass the " + std::to_string(ScriptureCard::maxCards) +
+                     " that a pack can hold");
         }
         first = count + 1;
         std::int64_t offset = count * recordBytes;

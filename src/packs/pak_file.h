@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "packs/failure.h"
+#include "base/failure.h"
 #include "packs/posix_file.h"
 
 namespace corvalin {

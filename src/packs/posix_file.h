@@ -73,6 +73,9 @@ std::string baseNameOf(const std::string& path);
 // Whether anything, even a dangling symbolic link, has this name.
 bool nameExists(const std::string& name);
 
+// What a file that is not a regular file is, for messages: "a folder", "a FIFO", "a device".
+const char* fileTypeName(mode_t mode);
+
 // The mode a newly created file gets from the user's umask.
 mode_t newFileMode();
 

@@ -1,6 +1,6 @@
 #include "packs/scripture_card.h"
 
-#include "packs/failure.h"
+#include "base/failure.h"
 
 namespace corvalin {
 

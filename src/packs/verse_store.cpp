@@ -1,6 +1,6 @@
 #include "packs/verse_store.h"
 
-#include "packs/failure.h"
+#include "base/failure.h"
 
 namespace corvalin {
 

@@ -1,15 +1,13 @@
-#include <cstdlib>
+#include "print/configured_printer.h"
 
 #include "print/cups_printer.h"
 #include "print/file_printer.h"
-#include "ui/printer.h"
 
 namespace corvalin {
 
-std::unique_ptr<Printer> makeConfiguredPrinter() {
-    const char* path = std::getenv("CORVALIN_PRINTER");
-    if (path != nullptr && *path != '\0') return std::make_unique<FilePrinter>(path);
-    return std::make_unique<CupsPrinter>();
+std::unique_ptr<Printer> makeConfiguredPrinter(const RunSettings& settings) {
+    if (settings.printerFile) return std::make_unique<FilePrinter>(*settings.printerFile);
+    return std::make_unique<CupsPrinter>(settings.printerQueue);
 }
 
 }  // namespace corvalin

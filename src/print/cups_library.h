@@ -2,7 +2,7 @@
 
 #include <cups/cups.h>
 
-#include <string>
+#include "base/shared_library.h"
 
 namespace corvalin {
 
@@ -32,10 +32,9 @@ namespace corvalin {
 // libcups, with the thirty-odd libraries it needs, is loaded the first time something is
 // printed: a program that only drills starts faster and stays small.
 struct CupsLibrary {
-// The name is a declarator here, which parentheses would break.
-#define CORVALIN_CUPS_POINTER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
-    CORVALIN_CUPS_FUNCTIONS(CORVALIN_CUPS_POINTER)
-#undef CORVALIN_CUPS_POINTER
+    static constexpr const char* file = "libcups.so.2";
+    CORVALIN_CUPS_FUNCTIONS(CORVALIN_LIBRARY_POINTER)
+    void resolveAll(const auto& resolve) { CORVALIN_CUPS_FUNCTIONS(CORVALIN_LIBRARY_RESOLVE) }
 };
 
 // The loaded library. Throws Failure(DeviceIoError) when the printing system's library is

@@ -66,20 +66,16 @@ struct CupsPrinter::Job {
     int id = 0;
 };
 
-CupsPrinter::CupsPrinter() = default;
+CupsPrinter::CupsPrinter(std::optional<NamedSetting> queue) : queue_(std::move(queue)) {}
 
 CupsPrinter::~CupsPrinter() { cancelJob(); }
 
 Readiness CupsPrinter::isReady() {
     DestPtr dest = defaultDestination();
     if (!dest) {
-        // The settings that lp takes the destination from, in its order.
-        for (const char* setting : {"LPDEST", "PRINTER"}) {
-            const char* named = std::getenv(setting);
-            if (named != nullptr && *named != '\0') {
-                return Readiness::notReady("there is no printer " + std::string(named) + " (set in " +
-                                           setting + ")");
-            }
+        if (queue_) {
+            return Readiness::notReady("there is no printer " + queue_->value + " (set in " + queue_->name +
+                                       ")");
         }
         return Readiness::notReady("no default printer is set: set PRINTER or CORVALIN_PRINTER");
     }

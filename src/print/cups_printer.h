@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "packs/failure.h"
+#include "base/failure.h"
+#include "base/run_settings.h"
 #include "ui/printer.h"
 
 namespace corvalin {
@@ -14,7 +16,9 @@ namespace corvalin {
 // is one plain-text UTF-8 job, created by beginJob and released for printing only by endJob.
 class CupsPrinter final : public Printer {
 public:
-    CupsPrinter();
+    // `queue` is the setting that names the destination, for the message when there is none
+    // of that name (libcups reads the setting itself).
+    explicit CupsPrinter(std::optional<NamedSetting> queue = std::nullopt);
     // Cancels a job that was begun and never ended, so that an interrupted listing never prints.
     ~CupsPrinter() override;
     CupsPrinter(const CupsPrinter&) = delete;
@@ -33,6 +37,7 @@ private:
     // Cancels the job under way and throws the failure, with the scheduler's own message.
     [[noreturn]] void abandonJob(FailureKind kind, std::string_view step);
 
+    std::optional<NamedSetting> queue_;
     std::unique_ptr<Job> job_;
 };
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "base/failure.h"
 #include "console/code_page_437.h"
-#include "packs/failure.h"
 
 namespace corvalin {
 
@@ -106,9 +106,7 @@ void FilePrinter::cancelJob() noexcept {
 void FilePrinter::fail(std::string_view step) {
     const int error = errno;
     cancelJob();
-    FailureKind kind = FailureKind::DeviceIoError;
-    if (error == ENOSPC || error == EDQUOT) kind = FailureKind::DiskFull;
-    if (error == ETIMEDOUT) kind = FailureKind::DeviceTimeout;
+    const FailureKind kind = kindOfSystemError(error);
     const std::string cause =
         error == ETIMEDOUT ? "it took nothing for " + std::to_string(patience_.count() / 1000) + " seconds"
                            : std::strerror(error);

@@ -30,11 +30,21 @@ constexpr std::array<const char*, 1> kMigrations = {
 // Another program drilling at the same moment holds the database for milliseconds.
 constexpr int kBusyTimeoutMs = 5000;
 
-const SqliteLibrary& sqlite() {
-    std::string problem;
-    const SqliteLibrary* library = sqliteLibrary(problem);
-    if (library == nullptr) throw ProgressProblem("SQLite cannot be loaded: " + problem);
-    return *library;
+const SqliteLibrary& sqlite() { return *loadedLibrary<SqliteLibrary>().orThrow(); }
+
+// What an SQLite result code means for the user.
+FailureKind kindOfResult(int result) {
+    switch (result & 0xff) {
+    case SQLITE_FULL: return FailureKind::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return FailureKind::PermissionDenied;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return FailureKind::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return FailureKind::Busy;
+    default: return FailureKind::DeviceIoError;
+    }
 }
 
 }  // namespace
@@ -44,7 +54,8 @@ struct ReviewLog::Connection {
     std::string path;
 
     [[noreturn]] void fail(const std::string& doing) const {
-        throw ProgressProblem(doing + " " + path + ": " + sqlite().sqlite3_errmsg(database));
+        throw Failure(kindOfResult(sqlite().sqlite3_extended_errcode(database)), doing, path,
+                      sqlite().sqlite3_errmsg(database));
     }
     void execute(const char* sql, const std::string& doing) const {
         if (sqlite().sqlite3_exec(database, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(doing);
@@ -109,8 +120,9 @@ void migrate(const ReviewLog::Connection& connection) {
     try {
         const int version = userVersion(connection);
         if (version > ReviewLog::schemaVersion()) {
-            throw ProgressProblem(connection.path + " was made by a newer corvalin (schema " +
-                                  std::to_string(version) + ")");
+            throw Failure::saying(
+                FailureKind::NotUnderstood,
+                connection.path + " was made by a newer corvalin (schema " + std::to_string(version) + ")");
         }
         for (int step = version; step < ReviewLog::schemaVersion(); ++step) {
             connection.execute(kMigrations[static_cast<std::size_t>(step)], "updating the schema of");
@@ -134,12 +146,13 @@ ReviewLog::ReviewLog(const std::filesystem::path& path)
         std::error_code error;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
         if (error) {
-            throw ProgressProblem("cannot make " + path.parent_path().string() + ": " + error.message());
+            throw Failure(kindOfSystemError(error.value()), "cannot make", path.parent_path().string(),
+                          error.message(), error.value());
         }
         // A FIFO or a device there would hold the drill on its first read.
         const auto status = std::filesystem::status(path, error);
         if (!error && status.type() != std::filesystem::file_type::regular) {
-            throw ProgressProblem(path.string() + " is not a file");
+            throw Failure::saying(FailureKind::NotAPack, path.string() + " is not a file");
         }
         if (sqlite().sqlite3_open_v2(path.c_str(), &connection_->database,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {

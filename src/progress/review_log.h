@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,12 +36,6 @@ struct CardHistory {
     std::vector<PastGrade> grades;
 };
 
-// Why the review log cannot be used or written, in words for the user.
-class ProgressProblem : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Every grade ever given, in an SQLite database: write-ahead logging and a busy timeout, so
 // that two programs can drill at once, and a schema version with its migrations. Each grade is
 // one row written (and committed) when it is given. A card's key, its whole text, is kept once
@@ -50,7 +43,7 @@ public:
 class ReviewLog {
 public:
     // Opens the database, making it and its folder when they are missing, and brings its
-    // schema up to date. Throws ProgressProblem.
+    // schema up to date. Throws Failure.
     explicit ReviewLog(const std::filesystem::path& path);
     ~ReviewLog();
     ReviewLog(ReviewLog&& other) noexcept;
@@ -58,9 +51,9 @@ public:
     ReviewLog(const ReviewLog&) = delete;
     ReviewLog& operator=(const ReviewLog&) = delete;
 
-    // Throws ProgressProblem.
+    // Throws Failure.
     void add(const LoggedReview& review);
-    // The histories of those of these cards that have been graded. Throws ProgressProblem.
+    // The histories of those of these cards that have been graded. Throws Failure.
     std::vector<CardHistory> histories(const std::set<std::string>& cards) const;
 
     // The schema version this program writes.

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <string>
+#include "base/shared_library.h"
 
 namespace corvalin {
 
@@ -18,6 +18,7 @@ namespace corvalin {
     X(sqlite3_column_type) \
     X(sqlite3_errmsg) \
     X(sqlite3_exec) \
+    X(sqlite3_extended_errcode) \
     X(sqlite3_finalize) \
     X(sqlite3_open_v2) \
     X(sqlite3_prepare_v2) \
@@ -26,15 +27,12 @@ namespace corvalin {
 // clang-format on
 
 // SQLite is loaded the first time the review log is opened, when a drill starts or a progress
-// command runs: a program that only edits or prints never loads it.
+// command runs (loadedLibrary<SqliteLibrary>()): a program that only edits or prints never
+// loads it.
 struct SqliteLibrary {
-// The name is a declarator here, which parentheses would break.
-#define CORVALIN_SQLITE_POINTER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
-    CORVALIN_SQLITE_FUNCTIONS(CORVALIN_SQLITE_POINTER)
-#undef CORVALIN_SQLITE_POINTER
+    static constexpr const char* file = "libsqlite3.so.0";
+    CORVALIN_SQLITE_FUNCTIONS(CORVALIN_LIBRARY_POINTER)
+    void resolveAll(const auto& resolve) { CORVALIN_SQLITE_FUNCTIONS(CORVALIN_LIBRARY_RESOLVE) }
 };
-
-// The loaded library, or null with `problem` set when SQLite is not installed.
-const SqliteLibrary* sqliteLibrary(std::string& problem);
 
 }  // namespace corvalin

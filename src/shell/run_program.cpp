@@ -1,12 +1,38 @@
 #include "shell/run_program.h"
 
+#include <ctime>
+
 #include "console/line_wrapping.h"
+#include "print/configured_printer.h"
 #include "shell/exit_sequence.h"
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "ui/frames.h"
 
 namespace corvalin {
+namespace {
+
+unsigned secondsOfDay() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<unsigned>(local.tm_sec % 60);
+}
+
+}  // namespace
+
+ProgressKeeper progressKeeperOf(const RunSettings& settings) {
+    return settings.progress.database ? ProgressKeeper(*settings.progress.database) : ProgressKeeper();
+}
+
+Program programOf(TextConsole& console, const RunSettings& settings) {
+    Program program(console);
+    program.printer = makeConfiguredPrinter(settings);
+    program.bible = BibleLibrary::preferring(settings.bible);
+    program.progress = progressKeeperOf(settings);
+    program.secondsOfDay = secondsOfDay;
+    return program;
+}
 
 void runProgram(Program& program) {
     discardProgramState(program);

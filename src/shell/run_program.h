@@ -3,9 +3,16 @@
 #include <functional>
 #include <string>
 
+#include "base/run_settings.h"
 #include "ui/program.h"
 
 namespace corvalin {
+
+// The review log that the settings name; one that keeps nothing when they name none.
+ProgressKeeper progressKeeperOf(const RunSettings& settings);
+// The program on `console` for a run with these settings: the printer, the Bible and the
+// review log they name.
+Program programOf(TextConsole& console, const RunSettings& settings);
 
 // Runs the interactive program from the title screen to its end. Returns normally after the
 // exit sequence; failures that no screen recovers from leave as Failure.

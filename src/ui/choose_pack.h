@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "packs/failure.h"
+#include "base/failure.h"
 #include "ui/program.h"
 
 namespace corvalin {

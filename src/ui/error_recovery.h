@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packs/failure.h"
+#include "base/failure.h"
 
 namespace corvalin {
 

@@ -48,8 +48,4 @@ private:
     std::function<void()> whileWaiting_;
 };
 
-// The printer the settings choose: CORVALIN_PRINTER names a device or file path, else the
-// printing service's default destination.
-std::unique_ptr<Printer> makeConfiguredPrinter();
-
 }  // namespace corvalin

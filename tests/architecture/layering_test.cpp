@@ -23,15 +23,18 @@ const std::map<std::string, Folders>& allowedIncludes() {
     static const std::map<std::string, Folders> table = {
         {"console", {"console"}},
         {"terminal", {"terminal", "console"}},
-        {"packs", {"packs", "console"}},
-        {"bible", {"bible", "packs", "console"}},
-        {"progress", {"progress", "packs", "console"}},
-        {"ui", {"ui", "progress", "bible", "packs", "console"}},
-        {"drill", {"drill", "ui", "progress", "bible", "packs", "console"}},
-        {"print", {"print", "ui", "packs", "console"}},
-        {"editor", {"editor", "ui", "bible", "packs", "console"}},
-        {"commands", {"commands", "progress", "bible", "packs", "console"}},
-        {"shell", {"shell", "drill", "print", "editor", "ui", "progress", "packs", "console"}},
+        {"base", {"base", "console"}},
+        {"packs", {"packs", "base", "console"}},
+        {"bible", {"bible", "packs", "base", "console"}},
+        {"progress", {"progress", "packs", "base", "console"}},
+        {"ui", {"ui", "progress", "bible", "packs", "base", "console"}},
+        {"drill", {"drill", "ui", "progress", "bible", "packs", "base", "console"}},
+        {"print", {"print", "ui", "packs", "base", "console"}},
+        {"editor", {"editor", "ui", "bible", "packs", "base", "console"}},
+        {"commands", {"commands", "progress", "bible", "packs", "base", "console"}},
+        {"shell",
+         {"shell", "commands", "drill", "print", "editor", "ui", "progress", "bible", "packs", "base",
+          "console"}},
     };
     return table;
 }

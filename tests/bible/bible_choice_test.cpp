@@ -17,12 +17,12 @@ const BibleModule kBritish{"BritishBible", "BB", "en-GB", "A British Bible"};
 
 TEST(BibleChoiceWithoutKingJames, TakesTheFirstEnglishBible) {
     const std::vector<BibleModule> installed = {kLuther, kBritish, kWorldEnglish};
-    EXPECT_EQ(chooseBible(installed, "").bible.name, "BritishBible");
+    EXPECT_EQ(chooseBible(installed, "")->name, "BritishBible");
 }
 
 TEST(BibleChoiceWithoutEnglish, TakesTheFirstBible) {
     const std::vector<BibleModule> installed = {kVulgate, kLuther};
-    EXPECT_EQ(chooseBible(installed, "").bible.name, "Vulgate");
+    EXPECT_EQ(chooseBible(installed, "")->name, "Vulgate");
 }
 
 }  // namespace

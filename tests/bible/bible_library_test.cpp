@@ -25,30 +25,29 @@ using Strings = std::vector<std::string>;
 
 class InstalledBibles : public ::testing::Test {
 protected:
-    EnvironmentSetting noChoice_{"CORVALIN_BIBLE", std::nullopt};
     BibleLibrary library_{{CORVALIN_SWORD_PLUGIN}};
 };
 
 TEST_F(InstalledBibles, AreListedWithTheirNamesLanguagesAndDescriptions) {
-    const BibleListing listing = library_.bibles();
-    ASSERT_FALSE(listing.problem) << *listing.problem;
-    ASSERT_EQ(listing.bibles.size(), 2u);
-    EXPECT_EQ(listing.bibles[0].name, "engKJV2006eb");
-    EXPECT_EQ(listing.bibles[0].abbreviation, "KJV");
-    EXPECT_EQ(listing.bibles[0].language, "en");
-    EXPECT_EQ(listing.bibles[0].description, "King James Version");
-    EXPECT_EQ(listing.bibles[1].name, "engWEB2015eb");
-    EXPECT_EQ(listing.bibles[1].abbreviation, "WEB");
-    EXPECT_EQ(listing.bibles[1].description, "World English Bible with Deuterocanon");
+    const Result<std::vector<BibleModule>> listing = library_.bibles();
+    ASSERT_TRUE(listing) << listing.failure().what();
+    ASSERT_EQ(listing->size(), 2u);
+    EXPECT_EQ((*listing)[0].name, "engKJV2006eb");
+    EXPECT_EQ((*listing)[0].abbreviation, "KJV");
+    EXPECT_EQ((*listing)[0].language, "en");
+    EXPECT_EQ((*listing)[0].description, "King James Version");
+    EXPECT_EQ((*listing)[1].name, "engWEB2015eb");
+    EXPECT_EQ((*listing)[1].abbreviation, "WEB");
+    EXPECT_EQ((*listing)[1].description, "World English Bible with Deuterocanon");
 }
 
 TEST_F(InstalledBibles, GiveTheKingJamesTextOfJohn3_16OnOneCard) {
-    const LookedUpCards looked = library_.cards("John 3:16", "KJV");
-    ASSERT_FALSE(looked.problem) << *looked.problem;
-    ASSERT_EQ(looked.cards.size(), 1u);
-    EXPECT_EQ(looked.cards[0].reference, "John 3:16      ");
+    const Result<LookedUpCards> looked = library_.cards("John 3:16", "KJV");
+    ASSERT_TRUE(looked) << looked.failure().what();
+    ASSERT_EQ(looked->cards.size(), 1u);
+    EXPECT_EQ(looked->cards[0].reference, "John 3:16      ");
     EXPECT_EQ(
-        shownLines(looked.cards[0]),
+        shownLines(looked->cards[0]),
         (Strings{"For God so loved the world, that he gave his only begotten Son, that",
                  "whosoever believeth in him should not perish, but have everlasting", "life.", "", "", ""}));
 }
@@ -63,9 +62,9 @@ struct LookUpCase {
 class PlainVerseText : public InstalledBibles, public ::testing::WithParamInterface<LookUpCase> {};
 
 TEST_P(PlainVerseText, HasNoMarkupAndNoWordsRunTogether) {
-    const LookedUpCards looked = library_.cards(GetParam().reference, GetParam().bible);
-    ASSERT_FALSE(looked.problem) << *looked.problem;
-    EXPECT_EQ(joinedText(looked.cards), GetParam().expected);
+    const Result<LookedUpCards> looked = library_.cards(GetParam().reference, GetParam().bible);
+    ASSERT_TRUE(looked) << looked.failure().what();
+    EXPECT_EQ(joinedText(looked->cards), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,9 +99,9 @@ struct ReferenceCase {
 class CardReferences : public InstalledBibles, public ::testing::WithParamInterface<ReferenceCase> {};
 
 TEST_P(CardReferences, AreShortAndSplitLongPassagesIntoConsecutiveVerses) {
-    const LookedUpCards looked = library_.cards(GetParam().reference, "KJV");
-    ASSERT_FALSE(looked.problem) << *looked.problem;
-    EXPECT_EQ(shownReferences(looked.cards), GetParam().cardReferences);
+    const Result<LookedUpCards> looked = library_.cards(GetParam().reference, "KJV");
+    ASSERT_TRUE(looked) << looked.failure().what();
+    EXPECT_EQ(shownReferences(looked->cards), GetParam().cardReferences);
 }
 
 INSTANTIATE_TEST_SUITE_P(KingJames, CardReferences,
@@ -116,19 +115,18 @@ INSTANTIATE_TEST_SUITE_P(KingJames, CardReferences,
 TEST_F(InstalledBibles, SplitAPassageWithEveryVerseOnceAndInOrder) {
     std::vector<ScriptureCard> oneByOne;
     for (const std::string verse : {"Ps 23:1", "Ps 23:2", "Ps 23:3", "Ps 23:4", "Ps 23:5", "Ps 23:6"}) {
-        const LookedUpCards looked = library_.cards(verse, "KJV");
-        oneByOne.insert(oneByOne.end(), looked.cards.begin(), looked.cards.end());
+        const Result<LookedUpCards> looked = library_.cards(verse, "KJV");
+        oneByOne.insert(oneByOne.end(), looked->cards.begin(), looked->cards.end());
     }
-    EXPECT_EQ(joinedText(library_.cards("Ps 23", "KJV").cards), joinedText(oneByOne));
+    EXPECT_EQ(joinedText(library_.cards("Ps 23", "KJV")->cards), joinedText(oneByOne));
 }
 
 class LookUpProblems : public InstalledBibles, public ::testing::WithParamInterface<LookUpCase> {};
 
 TEST_P(LookUpProblems, AreToldPlainly) {
-    const LookedUpCards looked = library_.cards(GetParam().reference, GetParam().bible);
-    ASSERT_TRUE(looked.problem);
-    EXPECT_EQ(*looked.problem, GetParam().expected);
-    EXPECT_TRUE(looked.cards.empty());
+    const Result<LookedUpCards> looked = library_.cards(GetParam().reference, GetParam().bible);
+    ASSERT_FALSE(looked);
+    EXPECT_EQ(std::string(looked.failure().what()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,10 +156,10 @@ struct ChoiceCase {
 class BibleChoice : public InstalledBibles, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(BibleChoice, GoesByNameOrAbbreviationInAnyCase) {
-    const EnvironmentSetting setting("CORVALIN_BIBLE", GetParam().setting);
-    const LookedUpCards looked = library_.cards("John 3:16", GetParam().wanted);
-    ASSERT_FALSE(looked.problem) << *looked.problem;
-    EXPECT_EQ(looked.bible.name, GetParam().chosen);
+    BibleLibrary library({CORVALIN_SWORD_PLUGIN}, GetParam().setting.value_or(""));
+    const Result<LookedUpCards> looked = library.cards("John 3:16", GetParam().wanted);
+    ASSERT_TRUE(looked) << looked.failure().what();
+    EXPECT_EQ(looked->bible.name, GetParam().chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(KingJamesAndWorldEnglish, BibleChoice,
@@ -186,18 +184,18 @@ protected:
     EnvironmentSetting library_{"SWORD_PATH", folder_.path().string()};
     // SWORD adds the modules of ~/.sword to any library.
     EnvironmentSetting home_{"HOME", folder_.path().string()};
-    EnvironmentSetting noChoice_{"CORVALIN_BIBLE", std::nullopt};
     BibleLibrary bibles_{{CORVALIN_SWORD_PLUGIN}};
 };
 
 TEST_F(OwnSwordLibrary, WithoutModulesListsNoBibleAndSaysWhyNothingIsLookedUp) {
-    const BibleListing listing = bibles_.bibles();
-    EXPECT_FALSE(listing.problem);
-    EXPECT_TRUE(listing.bibles.empty());
-    const LookedUpCards looked = bibles_.cards("John 3:16");
-    ASSERT_TRUE(looked.problem);
-    EXPECT_EQ(*looked.problem, noBibleInstalled);
-    EXPECT_NE(looked.problem->find("sudo apt install sword-text-kjv"), std::string::npos);
+    const Result<std::vector<BibleModule>> listing = bibles_.bibles();
+    EXPECT_TRUE(listing);
+    EXPECT_TRUE(listing->empty());
+    const Result<LookedUpCards> looked = bibles_.cards("John 3:16");
+    ASSERT_FALSE(looked);
+    EXPECT_EQ(std::string(looked.failure().what()), noBibleInstalled);
+    EXPECT_NE(std::string(looked.failure().what()).find("sudo apt install sword-text-kjv"),
+              std::string::npos);
 }
 
 TEST_F(OwnSwordLibrary, ListsOnlyBibleTextsAndSaysWhenABibleHasLostItsText) {
@@ -207,14 +205,14 @@ TEST_F(OwnSwordLibrary, ListsOnlyBibleTextsAndSaysWhenABibleHasLostItsText) {
     addModule("notes",
               "[Notes]\nDataPath=./modules/comments/zcom/notes/\nModDrv=zCom\nDescription=A commentary\n");
     addModule("damaged", "[Damaged\n\x01\x02 = =\n");
-    const BibleListing listing = bibles_.bibles();
-    ASSERT_FALSE(listing.problem) << *listing.problem;
-    ASSERT_EQ(listing.bibles.size(), 1u);
-    EXPECT_EQ(listing.bibles[0].name, "Lost");
-    EXPECT_EQ(listing.bibles[0].abbreviation, "Lost");
-    const LookedUpCards looked = bibles_.cards("John 3:16", "lost");
-    ASSERT_TRUE(looked.problem);
-    EXPECT_EQ(*looked.problem, "Lost has no text for John 3:16");
+    const Result<std::vector<BibleModule>> listing = bibles_.bibles();
+    ASSERT_TRUE(listing) << listing.failure().what();
+    ASSERT_EQ(listing->size(), 1u);
+    EXPECT_EQ((*listing)[0].name, "Lost");
+    EXPECT_EQ((*listing)[0].abbreviation, "Lost");
+    const Result<LookedUpCards> looked = bibles_.cards("John 3:16", "lost");
+    ASSERT_FALSE(looked);
+    EXPECT_EQ(std::string(looked.failure().what()), "Lost has no text for John 3:16");
 }
 
 }  // namespace

@@ -50,20 +50,22 @@ protected:
 
 TEST_F(UnloadablePlugin, ThatIsMissingIsAReasonNotACrash) {
     BibleLibrary library({place()});
-    const BibleListing listing = library.bibles();
-    ASSERT_TRUE(listing.problem);
-    EXPECT_EQ(*listing.problem, "the Bible look-up cannot be loaded: " + kPluginFile.string() +
-                                    " is in none of: " + place().string());
-    const LookedUpCards looked = library.cards("John 3:16");
-    EXPECT_EQ(looked.problem, listing.problem);
+    const Result<std::vector<BibleModule>> listing = library.bibles();
+    ASSERT_FALSE(listing);
+    EXPECT_EQ(std::string(listing.failure().what()),
+              "the Bible look-up cannot be loaded: " + kPluginFile.string() +
+                  " is in none of: " + place().string());
+    const Result<LookedUpCards> looked = library.cards("John 3:16");
+    EXPECT_STREQ(looked.failure().what(), listing.failure().what());
 }
 
 TEST_F(UnloadablePlugin, ThatIsDamagedIsAReasonNotACrash) {
     writeFile(place(), "not a shared library");
-    const BibleListing listing = BibleLibrary({place()}).bibles();
-    ASSERT_TRUE(listing.problem);
-    EXPECT_TRUE(listing.problem->starts_with("the Bible look-up cannot be loaded: " + place().string()))
-        << *listing.problem;
+    const Result<std::vector<BibleModule>> listing = BibleLibrary({place()}).bibles();
+    ASSERT_FALSE(listing);
+    EXPECT_TRUE(std::string(listing.failure().what())
+                    .starts_with("the Bible look-up cannot be loaded: " + place().string()))
+        << std::string(listing.failure().what());
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ class CardSplitting : public ::testing::TestWithParam<SplitCase> {};
 
 // As few cards as the verses need, as evenly filled as can be.
 TEST_P(CardSplitting, EachCardHoldsConsecutiveVersesAndTheCardsAreFewAndEven) {
-    const PassageCards made = cardsFromPassages(GetParam().passages);
-    ASSERT_FALSE(made.problem) << *made.problem;
-    EXPECT_EQ(shownReferences(made.cards), GetParam().references) << GetParam().what;
+    const Result<std::vector<ScriptureCard>> made = cardsFromPassages(GetParam().passages);
+    ASSERT_TRUE(made) << made.failure().what();
+    EXPECT_EQ(shownReferences(*made), GetParam().references) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,10 +80,10 @@ TEST(CardText, IsThePlainTextOfTheVersesWrappedAtBlanks) {
         {verse("Ps", 23, 1, "\u00B6 The LORD is my \u201Cshepherd\u201D;\nI shall\u00A0not  want."),
          verse("Ps", 23, 2,
                "He maketh me\u2014to lie down in green pastures: he leadeth me beside the still waters. ")}};
-    const PassageCards made = cardsFromPassages(passages);
-    ASSERT_FALSE(made.problem) << *made.problem;
-    ASSERT_EQ(made.cards.size(), 1u);
-    EXPECT_EQ(shownLines(made.cards[0]),
+    const Result<std::vector<ScriptureCard>> made = cardsFromPassages(passages);
+    ASSERT_TRUE(made) << made.failure().what();
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_EQ(shownLines((*made)[0]),
               (Strings{"The LORD is my \"shepherd\"; I shall not want. He maketh me--to lie down",
                        "in green pastures: he leadeth me beside the still waters.", "", "", "", ""}));
 }
@@ -97,11 +97,10 @@ struct ProblemCase {
 class CardProblems : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(CardProblems, NameTheVerse) {
-    const PassageCards made =
+    const Result<std::vector<ScriptureCard>> made =
         cardsFromPassages(std::vector<BiblePassage>{{verse("Ps", 23, 1, "short"), GetParam().verse}});
-    ASSERT_TRUE(made.problem) << GetParam().what;
-    EXPECT_EQ(*made.problem, GetParam().problem);
-    EXPECT_TRUE(made.cards.empty());
+    ASSERT_FALSE(made) << GetParam().what;
+    EXPECT_EQ(made.failure().what(), GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(

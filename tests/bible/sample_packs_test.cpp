@@ -22,9 +22,9 @@ TEST(SamplePacks, HoldTheKingJamesTextOfEveryReference) {
         ASSERT_TRUE(pack.problems.empty()) << sample.source;
         for (const ScriptureCard& card : pack.cards) {
             const std::string reference = cp437ToUtf8(withoutTrailingBlanks(card.reference));
-            const LookedUpCards looked = library.cards(reference, "KJV");
-            ASSERT_FALSE(looked.problem) << sample.source << ": " << *looked.problem;
-            EXPECT_EQ(joinedText(std::span(&card, 1)), joinedText(looked.cards))
+            const Result<LookedUpCards> looked = library.cards(reference, "KJV");
+            ASSERT_TRUE(looked) << sample.source << ": " << looked.failure().what();
+            EXPECT_EQ(joinedText(std::span(&card, 1)), joinedText(looked->cards))
                 << sample.source << ": " << reference;
         }
     }

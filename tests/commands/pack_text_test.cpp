@@ -61,9 +61,9 @@ TEST(PackCharacters, PunctuationTakesItsNearestForm) {
         {U"\u00E9\u00DF\u2591", "\x82\xE1\xB0"},  // what the code page has stays as it is
     };
     for (const auto& c : cases) {
-        const PackText converted = packTextFromUnicode(c.text);
-        EXPECT_EQ(converted.bytes, c.bytes);
-        EXPECT_FALSE(converted.problem) << *converted.problem;
+        const Result<std::string> converted = packTextFromUnicode(c.text);
+        ASSERT_TRUE(converted) << converted.failure().what();
+        EXPECT_EQ(*converted, c.bytes);
     }
 }
 
@@ -80,7 +80,11 @@ TEST(PackCharacters, RefusesWhatAPackCannotHold) {
         {U"J\u014Dn", "character '\u014D' (U+014D) has no form in code page 437"},
         {U"\U0001F600", "character '\U0001F600' (U+1F600) has no form in code page 437"},
     };
-    for (const auto& c : cases) EXPECT_EQ(packTextFromUnicode(c.text).problem, c.problem) << c.problem;
+    for (const auto& c : cases) {
+        const Result<std::string> converted = packTextFromUnicode(c.text);
+        ASSERT_FALSE(converted) << c.problem;
+        EXPECT_EQ(converted.failure().what(), c.problem);
+    }
 }
 
 TEST(PackText, WritesEachCardWithABlankLineBetween) {

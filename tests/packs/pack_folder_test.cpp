@@ -29,35 +29,36 @@ protected:
 
 TEST_F(FindPackFolder, ANamedFolderIsTakenWhenItIsOne) {
     settings.chosen = folder_ / "samples";
-    EXPECT_EQ(findPackFolder(settings).folder, folder_ / "samples");
+    EXPECT_EQ(*findPackFolder(settings), folder_ / "samples");
     settings.chosen = folder_ / "nowhere";
-    const PackFolderFound found = findPackFolder(settings);
-    ASSERT_TRUE(found.problem.has_value());
-    EXPECT_NE(found.problem->find("nowhere"), std::string::npos) << *found.problem;
+    const Result<fs::path> found = findPackFolder(settings);
+    ASSERT_FALSE(found);
+    EXPECT_NE(std::string(found.failure().what()).find("nowhere"), std::string::npos)
+        << found.failure().what();
 }
 
 TEST_F(FindPackFolder, ACurrentFolderWithAPackIsTheFolder) {
     writeFile("start/mine.pak", samplePack(1));
-    EXPECT_EQ(findPackFolder(settings).folder, folder_ / "start");
+    EXPECT_EQ(*findPackFolder(settings), folder_ / "start");
     EXPECT_FALSE(fs::exists(own()));
 }
 
 TEST_F(FindPackFolder, OtherwiseTheUsersOwnIsMadeWithTheSamplePacksItLacks) {
-    EXPECT_EQ(findPackFolder(settings).folder, own());
+    EXPECT_EQ(*findPackFolder(settings), own());
     EXPECT_EQ(readFile(own() / "JOHN.PAK"), samplePack(2));
     EXPECT_EQ(readFile(own() / "PSALM23.PAK"), samplePack(1));
 
     // A pack of the user's there is never written over, and a sample deleted stays deleted.
     writeFile("data/corvalin/packs/JOHN.PAK", samplePack(5));
     fs::remove(own() / "PSALM23.PAK");
-    EXPECT_EQ(findPackFolder(settings).folder, own());
+    EXPECT_EQ(*findPackFolder(settings), own());
     EXPECT_EQ(readFile(own() / "JOHN.PAK"), samplePack(5));
     EXPECT_FALSE(fs::exists(own() / "PSALM23.PAK"));
 }
 
 TEST_F(FindPackFolder, WithoutAHomeTheCurrentFolderServes) {
     settings.dataHome.reset();
-    EXPECT_EQ(findPackFolder(settings).folder, folder_ / "start");
+    EXPECT_EQ(*findPackFolder(settings), folder_ / "start");
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
+#include "print/configured_printer.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "private_cups.h"
+#include "support/run_settings.h"
 #include "support/test_files.h"
-#include "ui/printer.h"
 
 namespace corvalin {
 namespace {
@@ -17,10 +18,9 @@ namespace fs = std::filesystem;
 class ConfiguredPrinterTest : public ::testing::Test {
 protected:
     ConfiguredPrinterTest() : queueFile(cups.addQueue("listing")) { cups.setDefault("listing"); }
-    ~ConfiguredPrinterTest() override { unsetenv("CORVALIN_PRINTER"); }
 
-    void printOneLine() {
-        std::unique_ptr<Printer> printer = makeConfiguredPrinter();
+    void printOneLine(const EnvironmentValues& environment) {
+        std::unique_ptr<Printer> printer = makeConfiguredPrinter(settingsWith(environment));
         ASSERT_TRUE(printer->isReady());
         printer->beginJob("A.PAK");
         printer->writeLine("x");
@@ -33,9 +33,7 @@ protected:
 
 TEST_F(ConfiguredPrinterTest, APathSendsTheListingThereInsteadOfToCups) {
     const fs::path file = cups.folder() / "listing.txt";
-    setenv("CORVALIN_PRINTER", file.c_str(), 1);
-
-    printOneLine();
+    printOneLine({{"CORVALIN_PRINTER", file.string()}});
 
     EXPECT_EQ(readFile(file), "x\n");
     EXPECT_TRUE(cups.jobs("listing").empty());
@@ -45,9 +43,10 @@ class ConfiguredPrinterCupsTest : public ConfiguredPrinterTest,
                                   public ::testing::WithParamInterface<std::optional<const char*>> {};
 
 TEST_P(ConfiguredPrinterCupsTest, NoPathPrintsThroughCups) {
-    if (GetParam()) setenv("CORVALIN_PRINTER", *GetParam(), 1);
+    EnvironmentValues environment;
+    if (GetParam()) environment["CORVALIN_PRINTER"] = *GetParam();
 
-    printOneLine();
+    printOneLine(environment);
 
     EXPECT_EQ(cups.waitForJobFile(queueFile), "x\n");
 }

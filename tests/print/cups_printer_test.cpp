@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "packs/failure.h"
+#include "base/failure.h"
 #include "private_cups.h"
 
 namespace corvalin {
@@ -66,7 +66,8 @@ TEST_F(CupsPrinterTest, ALongListingArrivesWhole) {
 struct Unreadiness {
     const char* name;
     std::function<void(PrivateCups&)> change;
-    std::string why;  // what the printer says
+    std::string why;                         // what the printer says
+    std::optional<NamedSetting> queue = {};  // the setting that names the destination
 };
 
 class CupsPrinterUnreadyTest : public CupsPrinterTest, public ::testing::WithParamInterface<Unreadiness> {};
@@ -77,8 +78,9 @@ TEST_P(CupsPrinterUnreadyTest, IsReadyTurnsFalse) {
     ASSERT_TRUE(printer.isReady());
 
     GetParam().change(cups);
+    CupsPrinter named(GetParam().queue);
 
-    const Readiness readiness = printer.isReady();
+    const Readiness readiness = (GetParam().queue ? named : printer).isReady();
     ASSERT_FALSE(readiness);
     EXPECT_EQ(*readiness.problem, GetParam().why);
 }
@@ -89,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "queue listing is not accepting jobs"},
                       Unreadiness{"Stopped", [](PrivateCups& cups) { cups.stopQueue("listing"); },
                                   "queue listing is stopped"},
-                      Unreadiness{"PrinterNamesAMissingQueue",
-                                  [](PrivateCups&) { setenv("PRINTER", "gone", 1); },
-                                  "there is no printer gone (set in PRINTER)"}),
+                      Unreadiness{
+                          "PrinterNamesAMissingQueue", [](PrivateCups&) { setenv("PRINTER", "gone", 1); },
+                          "there is no printer gone (set in PRINTER)", NamedSetting{"PRINTER", "gone"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CupsPrinterTest, NoDestinationWhenThereAreNoQueues) {

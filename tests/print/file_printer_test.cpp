@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "packs/failure.h"
+#include "base/failure.h"
 #include "support/test_files.h"
 
 namespace corvalin {

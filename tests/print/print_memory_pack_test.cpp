@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "packs/failure.h"
+#include "base/failure.h"
 #include "packs/scripture_card.h"
 #include "shell/run_program.h"
 #include "support/scripted_terminal.h"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/failure.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
 
@@ -69,13 +70,13 @@ TEST_F(ReviewLogTest, MakesItsFolderAndRefusesWhatIsNoDatabase) {
     EXPECT_EQ(gradesOf(ReviewLog("deep/er/progress.sqlite3"), "A"), 1U);
 
     writeFile("garbage.sqlite3", std::string(4096, 'x'));
-    EXPECT_THROW(ReviewLog("garbage.sqlite3"), ProgressProblem);
+    EXPECT_THROW(ReviewLog("garbage.sqlite3"), Failure);
     EXPECT_EQ(readFile("garbage.sqlite3"), std::string(4096, 'x'));  // left as it was
     writeFile("plain", "a file");
-    EXPECT_THROW(ReviewLog("plain/progress.sqlite3"), ProgressProblem);
+    EXPECT_THROW(ReviewLog("plain/progress.sqlite3"), Failure);
     ASSERT_EQ(::mkfifo("fifo.sqlite3", 0600), 0);
-    EXPECT_THROW(ReviewLog("fifo.sqlite3"), ProgressProblem);  // and does not wait on it
-    EXPECT_THROW(ReviewLog("deep"), ProgressProblem);
+    EXPECT_THROW(ReviewLog("fifo.sqlite3"), Failure);  // and does not wait on it
+    EXPECT_THROW(ReviewLog("deep"), Failure);
 }
 
 TEST_F(ReviewLogTest, RefusesTheDatabaseOfANewerProgram) {
@@ -84,7 +85,7 @@ TEST_F(ReviewLogTest, RefusesTheDatabaseOfANewerProgram) {
     try {
         ReviewLog log("progress.sqlite3");
         FAIL() << "opened";
-    } catch (const ProgressProblem& problem) {
+    } catch (const Failure& problem) {
         EXPECT_NE(std::string(problem.what()).find("newer corvalin"), std::string::npos) << problem.what();
     }
 }

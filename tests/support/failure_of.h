@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "packs/failure.h"
+#include "base/failure.h"
 
 namespace corvalin {
 

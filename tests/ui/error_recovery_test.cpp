@@ -41,7 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{Kind::DeviceIoError, PromptContinuation::FatalReport},
         PromptCase{Kind::DeviceFault, PromptContinuation::FatalReport},
         PromptCase{Kind::DeviceTimeout, PromptContinuation::FatalReport},
-        PromptCase{Kind::OutOfPaper, PromptContinuation::FatalReport},
         PromptCase{Kind::Internal, PromptContinuation::FatalReport}));
 
 struct SaveCase {

@@ -1,0 +1,67 @@
+#include "shell/drill_command.h"
+
+#include <array>
+#include <ostream>
+
+#include "console/code_page_437.h"
+#include "progress/local_time.h"
+#include "shell/requested_drill.h"
+#include "shell/run_program.h"
+
+namespace corvalin {
+namespace {
+
+constexpr std::array<KnownOption, 3> kDrillOptions = {{{"--due"}, {"--verse-first"}, {"--type"}}};
+
+int runDrillCommand(const CommandArguments& arguments, CommandContext& context) {
+    if (arguments.operands.size() != 1) throw usageFailure("give exactly one pack");
+    const DrillRequest request{
+        arguments.operands.front(),
+        arguments.has("--verse-first") ? DrillDirection::VerseToReference : DrillDirection::ReferenceToVerse,
+        arguments.has("--due"), arguments.has("--type")};
+    ProgressKeeper progress = progressKeeperOf(context.settings);
+    DrillPack pack;
+    try {
+        pack = loadDrillPack(request, progress);
+    } catch (const Failure& failure) {
+        throw problemWith(request.pack, failure.cause(), failure.kind());
+    }
+    if (pack.packCards == 0) throw problemWith(request.pack, "holds no cards");
+    if (pack.store.cardCount == 0) {
+        context.streams.out << "No card of " << request.pack << " is due now";
+        if (pack.nextDue) context.streams.out << "; the next is due " << localTimeText(*pack.nextDue);
+        context.streams.out << ".\n";
+        return 0;
+    }
+    return context.fullScreen([&](TextConsole& console, const RunSettings& settings) {
+        Program program = programOf(console, settings);
+        program.progress = std::move(progress);
+        program.packFile = std::move(pack.file);
+        program.store = std::move(pack.store);
+        program.packName = displayName(request.pack);
+        runRequestedDrill(program, request);
+    });
+}
+
+}  // namespace
+
+const Command drillCommand{
+    "drill",
+    "PACK [--due] [--verse-first] [--type]",
+    "start the full-screen program at the drill of PACK",
+    "Starts the full-screen program straight at the drill of PACK, reference to verse,\n"
+    "without the title and the menus; after the drill, the main menu as after any drill.\n"
+    "Every grade is kept in the progress log (see corvalin stats).\n"
+    "\n"
+    "  --due          ask only the cards due now and those never reviewed; with none,\n"
+    "                 say when the next falls due and end\n"
+    "  --verse-first  verse to reference\n"
+    "  --type         type the answer, and see it checked: reference to verse, the\n"
+    "                 first letter of each word, each key showing the next word in its\n"
+    "                 place, wrong in red (? shows a word, Esc gives up the rest); verse\n"
+    "                 to reference, the reference on one line. Enter takes the grade\n"
+    "                 proposed: 1 without a slip, else 2\n",
+    kDrillOptions,
+    runDrillCommand};
+
+}  // namespace corvalin

@@ -1,0 +1,67 @@
+#include "base/run_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/run_settings.h"
+
+namespace corvalin {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgressSetting, TheSettingChoosesElseTheUsersDataFolder) {
+    struct Case {
+        EnvironmentValues environment;
+        std::optional<fs::path> expected;
+    };
+    const Case cases[] = {
+        {{{"HOME", "/home/u"}}, "/home/u/.local/share/corvalin/progress.sqlite3"},
+        {{{"CORVALIN_PROGRESS", ""}, {"XDG_DATA_HOME", "/data"}}, "/data/corvalin/progress.sqlite3"},
+        {{{"CORVALIN_PROGRESS", "/tmp/mine.db"}, {"XDG_DATA_HOME", "/data"}}, "/tmp/mine.db"},
+        // A relative path is meant from where the program was started.
+        {{{"CORVALIN_PROGRESS", "prog.db"}}, "/start/prog.db"},
+        {{{"CORVALIN_PROGRESS", "off"}, {"XDG_DATA_HOME", "/data"}}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const RunSettings settings = settingsWith(c.environment);
+        EXPECT_EQ(settings.progress.database, c.expected);
+        EXPECT_EQ(settings.progress.whyNone.empty(), c.expected.has_value());
+    }
+}
+
+TEST(ProgressSetting, WithoutOneSaysWhy) {
+    EXPECT_EQ(settingsWith({{"CORVALIN_PROGRESS", "off"}}).progress.whyNone,
+              "the progress log is off (CORVALIN_PROGRESS=off)");
+    // A folder to keep it in is what is missing, not a setting the user never made.
+    EXPECT_EQ(settingsWith({{"HOME", "relative"}}).progress.whyNone,
+              "there is no folder to keep the progress log in: set HOME, XDG_DATA_HOME or CORVALIN_PROGRESS");
+}
+
+TEST(RunSettings, PathsAreMadeWholeFromTheStartingFolder) {
+    const RunSettings settings = settingsWith(
+        {{"CORVALIN_PACKS", "packs"}, {"CORVALIN_PRINTER", "out.txt"}, {"CORVALIN_BIBLE", "web"}});
+    EXPECT_EQ(settings.packFolder, fs::path("/start/packs"));
+    EXPECT_EQ(settings.printerFile, fs::path("/start/out.txt"));
+    EXPECT_EQ(settings.bible, "web");
+    EXPECT_EQ(settings.startFolder, fs::path("/start"));
+}
+
+TEST(RunSettings, EmptySettingsAreNoSettings) {
+    const RunSettings settings =
+        settingsWith({{"CORVALIN_PACKS", ""}, {"CORVALIN_PRINTER", ""}, {"LPDEST", ""}});
+    EXPECT_FALSE(settings.packFolder);
+    EXPECT_FALSE(settings.printerFile);
+    EXPECT_FALSE(settings.printerQueue);
+}
+
+TEST(RunSettings, ThePrinterQueueIsNamedAsLpTakesIt) {
+    const RunSettings both = settingsWith({{"LPDEST", "laser"}, {"PRINTER", "ink"}});
+    ASSERT_TRUE(both.printerQueue);
+    EXPECT_EQ(both.printerQueue->name, "LPDEST");
+    EXPECT_EQ(both.printerQueue->value, "laser");
+    EXPECT_EQ(settingsWith({{"PRINTER", "ink"}}).printerQueue->name, "PRINTER");
+}
+
+}  // namespace
+}  // namespace corvalin
