@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "drill/direction_menu.h"
+#include "shell/program.h"
 #include "support/scripted_terminal.h"
 #include "thread_cpu_time.h"
 
@@ -54,22 +55,23 @@ double lastQuestionMilliseconds(int cards, unsigned seed,
     // Keys: the direction, then a key for each question and a grade for each card.
     TimingTerminal terminal(1 + 2 * (cards - 1));
     TextConsole console(terminal);
-    Program program(console);
-    program.random.seed(seed);
-    program.packName = "BENCH.PAK";
+    Program program(console, ".");
+    program.draws.seed(seed);
+    program.pack.name = "BENCH.PAK";
     if (database) program.progress = ProgressKeeper(*database);
     for (int n = 1; n <= cards; ++n) {
         std::array<std::string, ScriptureCard::lineCount> lines;
         for (std::size_t line = 0; line < lines.size(); ++line) {
             lines[line] = "verse " + std::to_string(n) + ", line " + std::to_string(line + 1);
         }
-        program.store.storeCard(n, ScriptureCard::fromTexts("Psalm 119:" + std::to_string(n), lines));
+        program.pack.cards.storeCard(n, ScriptureCard::fromTexts("Psalm 119:" + std::to_string(n), lines));
     }
-    program.store.cardCount = static_cast<std::int16_t>(cards);
+    program.pack.cards.cardCount = static_cast<std::int16_t>(cards);
     terminal.type("1");
     for (int n = 1; n <= cards; ++n) terminal.type(" 1");
     try {
-        startDrill(program);
+        DrillTools tools = program.drillTools();
+        startDrill(tools);
     } catch (const testing::ScriptExhausted&) {
         // The end screen waits for a key the script does not hold.
     }

@@ -49,13 +49,13 @@ void loadFullPack(benchmark::State& state) {
     const FullPack pack;
     testing::ScriptedTerminal terminal;
     TextConsole console(terminal);
-    Program program(console);
+    LoadedPack loaded;
     for (auto _ : state) {
-        program.packFile = PakFile::openForReading(pack.path());
-        loadPack(program);
-        benchmark::DoNotOptimize(program.store.cardCount);
+        loaded.file = PakFile::openForReading(pack.path());
+        loadPack(console, loaded);
+        benchmark::DoNotOptimize(loaded.cards.cardCount);
     }
-    if (program.store.cardCount != ScriptureCard::maxCards ||
+    if (loaded.cards.cardCount != ScriptureCard::maxCards ||
         testing::textAt(terminal.shown(), 14, 39, 5) != " 120 ") {
         state.SkipWithError("the pack was not loaded whole");
     }

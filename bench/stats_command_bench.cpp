@@ -47,8 +47,9 @@ std::string makePackAndLog(const fs::path& folder, const fs::path& database) {
         const auto card = static_cast<std::size_t>(k % kCards);
         const std::int64_t time = end - kYear + kYear * (k / kCards) / (kReviews / kCards);
         const int grade = k % 7 == 0 ? 2 : 1;
-        log.add(
-            {time, keys[card], pack.string(), grade, grade == 1 ? Rating::Good : Rating::Again, 1, "drill"});
+        log.add({keys[card], std::chrono::sys_seconds(std::chrono::seconds(time)),
+                 grade == 1 ? Grade::Known : Grade::NeedsStudy, grade == 1 ? Rating::Good : Rating::Again,
+                 DrillDirection::ReferenceToVerse, ReviewMode::Drill, pack.string()});
     }
     return pack.string();
 }

@@ -13,6 +13,7 @@
 #include "drill/direction_menu.h"
 #include "drill/verse_words.h"
 #include "full_verse.h"
+#include "shell/program.h"
 #include "support/scripted_terminal.h"
 #include "thread_cpu_time.h"
 
@@ -44,16 +45,17 @@ private:
 std::vector<double> typeTheVerse() {
     KeyTimingTerminal terminal;
     TextConsole console(terminal);
-    Program program(console);
-    program.packName = "BENCH.PAK";
+    Program program(console, ".");
+    program.pack.name = "BENCH.PAK";
     program.drill.typed = true;
-    program.store.storeCard(1, ScriptureCard::fromTexts("Psalm 119:1", bench::fullVerse()));
-    program.store.cardCount = 1;
+    program.pack.cards.storeCard(1, ScriptureCard::fromTexts("Psalm 119:1", bench::fullVerse()));
+    program.pack.cards.cardCount = 1;
     terminal.type("1");  // the direction
-    const std::vector<VerseWord> words = verseWords(program.store.verseLines[1]);
+    const std::vector<VerseWord> words = verseWords(program.pack.cards.verseLines[1]);
     for (const VerseWord& word : words) terminal.type(std::string(1, static_cast<char>(word.key)));
     try {
-        startDrill(program);
+        DrillTools tools = program.drillTools();
+        startDrill(tools);
     } catch (const testing::ScriptExhausted&) {
         // The grading prompt waits for a key the script does not hold.
     }

@@ -19,9 +19,9 @@
 #include "console/text_console.h"
 #include "packs/pack_folder.h"
 #include "shell/command_table.h"
+#include "shell/program.h"
 #include "shell/run_program.h"
 #include "terminal/ncurses_terminal.h"
-#include "ui/program.h"
 
 namespace {
 
@@ -81,12 +81,8 @@ int runFullScreen(const corvalin::RunSettings& settings, const corvalin::FullScr
     std::signal(SIGPIPE, SIG_IGN);
     const corvalin::Result<std::filesystem::path> folder =
         corvalin::findPackFolder(corvalin::packFolderSettingsOf(settings));
-    std::error_code moved;
-    if (folder) std::filesystem::current_path(*folder, moved);
-    if (!folder || moved) {
-        std::fprintf(stderr, "corvalin: %s\n",
-                     !folder ? folder.failure().what()
-                             : ("cannot work in " + folder->string() + ": " + moved.message()).c_str());
+    if (!folder) {
+        std::fprintf(stderr, "corvalin: %s\n", folder.failure().what());
         return 1;
     }
     corvalin::RunSettings inFolder = settings;

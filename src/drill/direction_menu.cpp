@@ -25,14 +25,14 @@ std::int16_t cardsLeftToAsk(const DrillState& drill, MenuMode mode, DrillDirecti
 
 }  // namespace
 
-ShellEntry startDrill(Program& program) {
-    program.drill.verseToRefLeft = program.store.cardCount;
-    program.drill.refToVerseLeft = program.store.cardCount;
-    return chooseDirection(program, MenuMode::Drill);
+void startDrill(DrillTools& tools) {
+    tools.session.state.verseToRefLeft = tools.pack.cards.cardCount;
+    tools.session.state.refToVerseLeft = tools.pack.cards.cardCount;
+    chooseDirection(tools, MenuMode::Drill);
 }
 
-ShellEntry chooseDirection(Program& program, MenuMode mode) {
-    TextConsole& console = program.console;
+void chooseDirection(DrillTools& tools, MenuMode mode) {
+    TextConsole& console = tools.console;
     console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
     console.moveCursor(10, 29);
@@ -48,17 +48,21 @@ ShellEntry chooseDirection(Program& program, MenuMode mode) {
     const DrillDirection direction = readDirection(console);
 
     const bool retest = mode == MenuMode::Retest;
-    if (cardsLeftToAsk(program.drill, mode, direction) == 0) {
+    if (cardsLeftToAsk(tools.session.state, mode, direction) == 0) {
         console.moveCursor(24, retest ? 21 : 19);
         console.writeLine(retest ? "You have no selections to be retested on"
                                  : "You have no selections available");
         console.pauseForMessage(Pause::ReadShortMessage);
-        return ShellEntry::ShowMainMenu;
+        return;
     }
-    program.drill.direction = direction;
+    tools.session.state.direction = direction;
     console.moveCursor(3, 1);
     console.writeSpaces(77);
-    return retest ? runRetest(program) : runDrill(program);
+    if (retest) {
+        runRetest(tools);
+    } else {
+        runDrill(tools);
+    }
 }
 
 }  // namespace corvalin

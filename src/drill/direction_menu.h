@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/program.h"
+#include "drill/drill_session.h"
 
 namespace corvalin {
 
@@ -8,8 +8,9 @@ namespace corvalin {
 enum class MenuMode { Drill, Retest };
 
 // A new drill on the loaded pack: every card left in both directions, then the direction menu.
-ShellEntry startDrill(Program& program);
-// The direction menu, then the questions of the drill or the retest.
-ShellEntry chooseDirection(Program& program, MenuMode mode);
+void startDrill(DrillTools& tools);
+// The direction menu, then the questions of the drill or the retest; or, when the direction
+// chosen has nothing to ask, a line that says so. The main menu follows.
+void chooseDirection(DrillTools& tools, MenuMode mode);
 
 }  // namespace corvalin

@@ -1,25 +1,23 @@
 #include "drill/grade_log.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "progress/card_key.h"
 
 namespace corvalin {
 
-void beginLoggedDrill(Program& program) {
-    std::error_code error;
-    const std::filesystem::path pack = std::filesystem::absolute(program.packFile.name(), error);
-    program.progress.beginDrill(error ? program.packFile.name() : pack.lexically_normal().string());
+Rating ratingOfGrade(Grade grade) { return grade == Grade::Known ? Rating::Good : Rating::Again; }
+
+Rating ratingOfSlips(int slips) {
+    if (slips == 0) return Rating::Good;
+    return slips <= 2 ? Rating::Hard : Rating::Again;
 }
 
-void logGrade(Program& program, const CardTexts& card, const GradeGiving& given, std::string_view mode) {
-    program.progress.record({cardKey(card.reference, card.lineFields), static_cast<int>(given.grade),
-                             given.rating, static_cast<int>(program.drill.direction), mode});
+void logGrade(const DrillTools& tools, const CardTexts& card, Grade grade, Rating rating, ReviewMode mode) {
+    tools.progress.record({cardKey(card.reference, card.lineFields), tools.progress.now(), grade, rating,
+                           tools.session.state.direction, mode, tools.pack.file.name()});
 }
 
-void takeProgressNotice(Program& program, QuestionView& view) {
-    view.notice = program.progress.takeNotice().value_or("");
+void takeProgressNotice(ProgressKeeper& progress, QuestionView& view) {
+    view.notice = progress.takeNotice().value_or("");
 }
 
 }  // namespace corvalin

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <string_view>
-
-#include "drill/grade.h"
+#include "drill/drill_session.h"
 #include "drill/question_screens.h"
-#include "ui/program.h"
+#include "progress/review.h"
 
 namespace corvalin {
 
-// The start of a drill for the review log: the pack it asks from.
-void beginLoggedDrill(Program& program);
-// Writes a grade given in the drill's direction to the review log.
-void logGrade(Program& program, const CardTexts& card, const GradeGiving& given, std::string_view mode);
+// What the drill's own grades tell the scheduler: 1 ("You knew the verse") is Good, 2 ("Needs
+// more study") and 3 ("INSTANT review") are Again.
+Rating ratingOfGrade(Grade grade);
+// What a typed verse tells it: no slip is Good, one or two are Hard, more are Again.
+Rating ratingOfSlips(int slips);
+
+// Writes a grade given to a card in the session's direction to the review log.
+void logGrade(const DrillTools& tools, const CardTexts& card, Grade grade, Rating rating, ReviewMode mode);
 // The next question, and only it, shows the line saying that progress is not kept.
-void takeProgressNotice(Program& program, QuestionView& view);
+void takeProgressNotice(ProgressKeeper& progress, QuestionView& view);
 
 }  // namespace corvalin

@@ -2,7 +2,6 @@
 
 #include "drill/grade_log.h"
 #include "drill/question_screens.h"
-#include "drill/random_draw.h"
 #include "drill/score.h"
 #include "drill/typed_recall.h"
 #include "ui/frames.h"
@@ -10,55 +9,56 @@
 namespace corvalin {
 namespace {
 
-CardStatus* statusTable(VerseStore& store, DrillDirection direction) {
-    return direction == DrillDirection::ReferenceToVerse ? store.refToVerseStatus.data()
-                                                         : store.verseToRefStatus.data();
+std::array<CardStatus, VerseStore::tableSize>& statusTable(DrillSession& session) {
+    return session.state.direction == DrillDirection::ReferenceToVerse ? session.refToVerseStatus
+                                                                       : session.verseToRefStatus;
 }
 
-std::int16_t& cardsLeft(DrillState& drill) {
-    return drill.direction == DrillDirection::ReferenceToVerse ? drill.refToVerseLeft : drill.verseToRefLeft;
+std::int16_t& cardsLeft(DrillState& state) {
+    return state.direction == DrillDirection::ReferenceToVerse ? state.refToVerseLeft : state.verseToRefLeft;
 }
 
-std::int16_t pickNextCard(Program& program) {
-    const CardStatus* status = statusTable(program.store, program.drill.direction);
-    return drawOpenNumber(program, program.store.cardCount,
+std::int16_t pickNextCard(DrillTools& tools) {
+    const auto& status = statusTable(tools.session);
+    return drawOpenNumber(tools.console, tools.draws, tools.pack.cards.cardCount,
                           [&](std::int16_t n) { return status[n] == CardStatus::NotAsked; });
 }
 
 // A grade of 1 or 2 counts towards the score and settles the card's status.
-void gradeCard(Program& program, std::int16_t card, Grade grade) {
-    DrillState& drill = program.drill;
-    ++drill.askedCount;
-    if (grade == Grade::Known) ++drill.correctCount;
-    writeAnyKeyPrompt(program.console);
-    showScoreLine(program.console, drill.correctCount, drill.askedCount);
-    statusTable(program.store, drill.direction)[card] =
-        grade == Grade::Known ? CardStatus::Known : CardStatus::Missed;
-    --cardsLeft(drill);
-    showVersesLeft(program.console, cardsLeft(drill));
+void gradeCard(TextConsole& console, DrillSession& session, std::int16_t card, Grade grade) {
+    DrillState& state = session.state;
+    ++state.askedCount;
+    if (grade == Grade::Known) ++state.correctCount;
+    writeAnyKeyPrompt(console);
+    showScoreLine(console, state.correctCount, state.askedCount);
+    statusTable(session)[card] = grade == Grade::Known ? CardStatus::Known : CardStatus::Missed;
+    --cardsLeft(state);
+    showVersesLeft(console, cardsLeft(state));
 }
 
 }  // namespace
 
-ShellEntry runDrill(Program& program) {
-    QuestionView view{program.packName, program.drill.direction};
-    beginLoggedDrill(program);
-    while (cardsLeft(program.drill) > 0) {
-        const std::int16_t n = pickNextCard(program);
-        const CardTexts card{program.store.references[n], program.store.verseLines[n]};
-        takeProgressNotice(program, view);
-        const std::int16_t left = cardsLeft(program.drill);
-        const std::optional<Grade> grade =
-            program.drill.typed
-                ? askTyped(program, view, card, left,
-                           [&](const GradeGiving& given) { logGrade(program, card, given, "typing"); })
-                : askUntilGraded(program.console, view, card, left,
-                                 [&](const GradeGiving& given) { logGrade(program, card, given, "drill"); });
+void runDrill(DrillTools& tools) {
+    const VerseStore& cards = tools.pack.cards;
+    QuestionView view{tools.pack.name, tools.session.state.direction};
+    tools.progress.beginDrill();
+    const ReviewMode mode = tools.session.typed ? ReviewMode::Typing : ReviewMode::Drill;
+    while (cardsLeft(tools.session.state) > 0) {
+        const std::int16_t n = pickNextCard(tools);
+        const CardTexts card{cards.references[n], cards.verseLines[n]};
+        takeProgressNotice(tools.progress, view);
+        const std::int16_t left = cardsLeft(tools.session.state);
+        const GradeTaken log = [&](Grade grade, Rating rating) {
+            logGrade(tools, card, grade, rating, mode);
+        };
+        const std::optional<Grade> grade = tools.session.typed
+                                               ? askTyped(tools.console, tools.bible, view, card, left, log)
+                                               : askUntilGraded(tools.console, view, card, left, log);
         // Ended early: the cards not graded stay unasked, the missed ones wait for the retest.
-        if (!grade) return showDrillEndedEarly(program.console);
-        gradeCard(program, n, *grade);
+        if (!grade) return showDrillEndedEarly(tools.console);
+        gradeCard(tools.console, tools.session, n, *grade);
     }
-    return showQuizComplete(program.console);
+    showQuizComplete(tools.console);
 }
 
 }  // namespace corvalin

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/program.h"
+#include "drill/drill_session.h"
 
 namespace corvalin {
 
-// Asks every card of the loaded pack once in random order, in the drill's direction, until
+// Asks every card of the loaded pack once in random order, in the session's direction, until
 // each is graded 1 or 2; then the end screen.
-ShellEntry runDrill(Program& program);
+void runDrill(DrillTools& tools);
 
 }  // namespace corvalin

@@ -1,6 +1,6 @@
 #include "drill/question_screens.h"
 
-#include "progress/card_schedule.h"
+#include "drill/grade_log.h"
 #include "ui/frames.h"
 
 namespace corvalin {
@@ -104,7 +104,7 @@ std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& vi
         console.discardTypeAhead();
         showVersesLeft(console, left);
         const std::optional<Grade> grade = readGrade(console);
-        if (grade) graded({*grade, ratingOfGrade(static_cast<int>(*grade))});
+        if (grade) graded(*grade, ratingOfGrade(*grade));
         if (grade != Grade::InstantReview) return grade;
     }
 }

@@ -7,10 +7,8 @@
 #include <string>
 
 #include "console/text_console.h"
-#include "drill/grade.h"
 #include "packs/scripture_card.h"
-#include "progress/fsrs.h"
-#include "ui/program.h"
+#include "progress/review.h"
 
 namespace corvalin {
 
@@ -35,12 +33,6 @@ inline constexpr int kReferenceColumn = 36;
 inline constexpr int kFirstVerseRow = 8;
 inline constexpr int kVerseColumn = 6;
 
-// A grade as the review log takes it: the grade given and what it tells the scheduler.
-struct GradeGiving {
-    Grade grade;
-    Rating rating;
-};
-
 // The question in the drill's direction, the prompt, and the wait for any key.
 void showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
 // The same question without the prompt and the wait.
@@ -59,8 +51,9 @@ void showVersesLeft(TextConsole& console, std::int16_t left);
 
 // Asks a card until it is graded Known or NeedsStudy: the question, the answer with `left` as
 // the counter, the grade, and all again for each InstantReview. Every grade goes to `graded`
-// as it is given. Nothing when the user ended the drill there with Escape.
-using GradeTaken = std::function<void(const GradeGiving&)>;
+// as it is given, with what it tells the scheduler. Nothing when the user ended the drill there
+// with Escape.
+using GradeTaken = std::function<void(Grade, Rating)>;
 std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
                                     std::int16_t left, const GradeTaken& graded);
 

@@ -3,7 +3,6 @@
 #include "drill/direction_menu.h"
 #include "drill/grade_log.h"
 #include "drill/question_screens.h"
-#include "drill/random_draw.h"
 #include "ui/frames.h"
 
 namespace corvalin {
@@ -13,35 +12,36 @@ namespace {
 struct RetestList {
     std::vector<RetestEntry>& entries;
     std::int16_t& left;
-    CardStatus* status;
-    bool byReference;  // entries are told apart by their reference, else by their line 1 field
+    std::array<CardStatus, VerseStore::tableSize>& status;
+    bool byReference;  // cards are told apart by their reference, else by their line 1 field
 
-    std::string& keyText(RetestEntry& entry) const { return byReference ? entry.reference : entry.lines[0]; }
-    const std::string& cardField(const VerseStore& store, int card) const {
-        return byReference ? store.references[card] : store.verseLines[card][0];
+    const std::string& keyText(const VerseStore& cards, int card) const {
+        return byReference ? cards.references[card] : cards.verseLines[card][0];
     }
 };
 
-RetestList chosenList(Program& program) {
-    VerseStore& store = program.store;
-    DrillState& drill = program.drill;
-    if (program.drill.direction == DrillDirection::ReferenceToVerse) {
-        return {store.missedRefToVerse, drill.missedRefToVerseLeft, store.refToVerseStatus.data(), true};
+RetestList chosenList(DrillSession& session) {
+    DrillState& state = session.state;
+    if (state.direction == DrillDirection::ReferenceToVerse) {
+        return {session.missedRefToVerse, state.missedRefToVerseLeft, session.refToVerseStatus, true};
     }
-    return {store.missedVerseToRef, drill.missedVerseToRefLeft, store.verseToRefStatus.data(), false};
+    return {session.missedVerseToRef, state.missedVerseToRefLeft, session.verseToRefStatus, false};
 }
 
-std::int16_t pickRetestEntry(Program& program, const RetestList& list) {
+std::int16_t pickRetestEntry(DrillTools& tools, const RetestList& list) {
     const auto count = static_cast<std::int16_t>(list.entries.size());
-    return drawOpenNumber(program, count,
-                          [&](std::int16_t k) { return !list.keyText(list.entries[k - 1]).empty(); });
+    return drawOpenNumber(tools.console, tools.draws, count,
+                          [&](std::int16_t k) { return !list.entries[k - 1].graded; });
 }
 
-void gradeRetestEntry(Program& program, const RetestList& list, RetestEntry& entry, Grade grade) {
-    writeAnyKeyPrompt(program.console);
-    const std::string& key = list.keyText(entry);
-    for (int card = 1; card <= program.store.cardCount; ++card) {
-        if (list.cardField(program.store, card) != key) continue;
+// The grade goes to the cards that have the entry's key text: a card the user knew counts as
+// known wherever it stands in the pack, one still missed only at its first place.
+void gradeRetestEntry(TextConsole& console, const VerseStore& cards, const RetestList& list,
+                      RetestEntry& entry, Grade grade) {
+    writeAnyKeyPrompt(console);
+    const std::string& key = list.keyText(cards, entry.card);
+    for (int card = 1; card <= cards.cardCount; ++card) {
+        if (list.keyText(cards, card) != key) continue;
         if (grade == Grade::Known) {
             list.status[card] = CardStatus::KnownOnRetest;
         } else {
@@ -49,65 +49,64 @@ void gradeRetestEntry(Program& program, const RetestList& list, RetestEntry& ent
             break;
         }
     }
-    list.keyText(entry).clear();
+    entry.graded = true;
     --list.left;
-    showVersesLeft(program.console, list.left);
+    showVersesLeft(console, list.left);
 }
 
-// The end of a retest, complete or ended early: waits for any key, then the main menu.
-ShellEntry showRetestEnded(TextConsole& console, std::string_view how) {
+// The end of a retest, complete or ended early: waits for any key; the main menu follows.
+void showRetestEnded(TextConsole& console, std::string_view how) {
     console.moveCursor(17, 3);
     console.write(std::string(how) + " Press any key for menu ");
     console.awaitKey();
-    return ShellEntry::ShowMainMenu;
 }
 
 }  // namespace
 
-void buildRetestLists(Program& program) {
-    TextConsole& console = program.console;
+void buildRetestLists(TextConsole& console, const VerseStore& cards, DrillSession& session) {
     console.moveCursor(23, 34);
     console.writeSpaces(14);
-    VerseStore& store = program.store;
-    store.missedRefToVerse.clear();
-    store.missedVerseToRef.clear();
-    for (int card = 1; card <= store.cardCount; ++card) {
-        const RetestEntry copy{store.references[card], store.verseLines[card]};
-        if (store.refToVerseStatus[card] == CardStatus::Missed) store.missedRefToVerse.push_back(copy);
-        if (store.verseToRefStatus[card] == CardStatus::Missed) store.missedVerseToRef.push_back(copy);
+    session.missedRefToVerse.clear();
+    session.missedVerseToRef.clear();
+    for (std::int16_t card = 1; card <= cards.cardCount; ++card) {
+        if (session.refToVerseStatus[card] == CardStatus::Missed) session.missedRefToVerse.push_back({card});
+        if (session.verseToRefStatus[card] == CardStatus::Missed) session.missedVerseToRef.push_back({card});
     }
-    program.drill.missedRefToVerseLeft = static_cast<std::int16_t>(store.missedRefToVerse.size());
-    program.drill.missedVerseToRefLeft = static_cast<std::int16_t>(store.missedVerseToRef.size());
+    session.state.missedRefToVerseLeft = static_cast<std::int16_t>(session.missedRefToVerse.size());
+    session.state.missedVerseToRefLeft = static_cast<std::int16_t>(session.missedVerseToRef.size());
 }
 
-ShellEntry startRetest(Program& program) {
-    buildRetestLists(program);
-    if (program.store.missedRefToVerse.empty() && program.store.missedVerseToRef.empty()) {
-        program.console.setColour(Colour::Yellow, Colour::Black);
-        program.console.moveCursor(23, 20);
-        program.console.write(" There are no verses/refs to be retested on ");
-        program.console.pauseForMessage(Pause::ReadMessage);
-        return ShellEntry::ReadMainSelection;
+bool startRetest(DrillTools& tools) {
+    TextConsole& console = tools.console;
+    buildRetestLists(console, tools.pack.cards, tools.session);
+    if (tools.session.missedRefToVerse.empty() && tools.session.missedVerseToRef.empty()) {
+        console.setColour(Colour::Yellow, Colour::Black);
+        console.moveCursor(23, 20);
+        console.write(" There are no verses/refs to be retested on ");
+        console.pauseForMessage(Pause::ReadMessage);
+        return false;
     }
-    return chooseDirection(program, MenuMode::Retest);
+    chooseDirection(tools, MenuMode::Retest);
+    return true;
 }
 
-ShellEntry runRetest(Program& program) {
-    const RetestList list = chosenList(program);
-    QuestionView view{program.packName, program.drill.direction};
+void runRetest(DrillTools& tools) {
+    const VerseStore& cards = tools.pack.cards;
+    const RetestList list = chosenList(tools.session);
+    QuestionView view{tools.pack.name, tools.session.state.direction};
     while (list.left > 0) {
-        RetestEntry& entry = list.entries[pickRetestEntry(program, list) - 1];
-        const CardTexts card{entry.reference, entry.lines};
-        takeProgressNotice(program, view);
-        const std::optional<Grade> grade =
-            askUntilGraded(program.console, view, card, list.left,
-                           [&](const GradeGiving& given) { logGrade(program, card, given, "retest"); });
+        RetestEntry& entry = list.entries[pickRetestEntry(tools, list) - 1];
+        const CardTexts card{cards.references[entry.card], cards.verseLines[entry.card]};
+        takeProgressNotice(tools.progress, view);
+        const std::optional<Grade> grade = askUntilGraded(
+            tools.console, view, card, list.left,
+            [&](Grade given, Rating rating) { logGrade(tools, card, given, rating, ReviewMode::Retest); });
         // Ended early: the cards not retested stay missed, for the next retest.
         if (!grade)
-            return showRetestEnded(program.console, "The retest was ended early: the rest stay missed.");
-        gradeRetestEntry(program, list, entry, *grade);
+            return showRetestEnded(tools.console, "The retest was ended early: the rest stay missed.");
+        gradeRetestEntry(tools.console, cards, list, entry, *grade);
     }
-    return showRetestEnded(program.console, "You have been retested with all missed verses/refs.");
+    showRetestEnded(tools.console, "You have been retested with all missed verses/refs.");
 }
 
 }  // namespace corvalin

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "console/text_console.h"
-#include "ui/program.h"
+#include "drill/drill_session.h"
 
 namespace corvalin {
 
-// Main-menu choice 2: the retest lists from the latest drill, then the direction menu, or a
-// notice when nothing was missed.
-ShellEntry startRetest(Program& program);
-// Copies every card graded 2 in either direction into that direction's retest list.
-void buildRetestLists(Program& program);
+// Main-menu choice 2: the retest lists from the latest drill, then the direction menu and the
+// retest. False, after a notice, when nothing was missed.
+bool startRetest(DrillTools& tools);
+// Lists every card graded 2 in either direction for that direction's retest.
+void buildRetestLists(TextConsole& console, const VerseStore& cards, DrillSession& session);
 // Asks every entry of the chosen direction's list once in random order; then the end message.
-ShellEntry runRetest(Program& program);
+void runRetest(DrillTools& tools);
 
 }  // namespace corvalin

@@ -34,25 +34,24 @@ void showScoreLine(TextConsole& console, std::int16_t correct, std::int16_t aske
 
 namespace {
 
-ShellEntry showDrillEnd(TextConsole& console, std::string_view how) {
+void showDrillEnd(TextConsole& console, std::string_view how) {
     console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(17, 18);
     console.write(how);
     console.moveCursor(23, 20);
     console.write("      Press any key to return to Menu     ");
     console.awaitKey();
-    return ShellEntry::ShowMainMenu;
 }
 
 }  // namespace
 
-ShellEntry showQuizComplete(TextConsole& console) {
-    return showDrillEnd(console, "  You have been quizzed with all verses/refs  ");
+void showQuizComplete(TextConsole& console) {
+    showDrillEnd(console, "  You have been quizzed with all verses/refs  ");
 }
 
 // As wide as the text of a complete drill, so that it covers the same cells.
-ShellEntry showDrillEndedEarly(TextConsole& console) {
-    return showDrillEnd(console, "   The drill was ended: the rest wait unasked ");
+void showDrillEndedEarly(TextConsole& console) {
+    showDrillEnd(console, "   The drill was ended: the rest wait unasked ");
 }
 
 }  // namespace corvalin

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "drill/grade_log.h"
 #include "drill/reference_answer.h"
 #include "drill/verse_words.h"
-#include "progress/card_schedule.h"
 
 namespace corvalin {
 namespace {
@@ -91,13 +91,12 @@ Typed typeVerse(TextConsole& console, const CardTexts& card) {
 }
 
 // The reference typed on one line, then the card's in its place.
-Typed typeReference(Program& program, const CardTexts& card) {
-    TextConsole& console = program.console;
+Typed typeReference(TextConsole& console, BibleLibrary& bible, const CardTexts& card) {
     writeCentred(console, 23, " Type the reference, then Enter:  Esc gives up ");
     console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(kAnswerRow, kAnswerColumn);
     const std::optional<std::string> typed = console.readShortLine("Reference: ", kLongestReference);
-    const bool right = typed && namesTheSameVerses(program.bible, *typed, card.reference);
+    const bool right = typed && namesTheSameVerses(bible, *typed, card.reference);
     if (typed) {
         console.setColour(right ? kRight : kWrong, Colour::Black);
         console.moveCursor(kAnswerRow, kAnswerColumn + 11);
@@ -112,14 +111,14 @@ Typed typeReference(Program& program, const CardTexts& card) {
 
 }  // namespace
 
-std::optional<Grade> askTyped(Program& program, const QuestionView& view, const CardTexts& card,
-                              std::int16_t left, const GradeTaken& graded) {
-    TextConsole& console = program.console;
+std::optional<Grade> askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView& view,
+                              const CardTexts& card, std::int16_t left, const GradeTaken& graded) {
     for (;;) {
         drawQuestion(console, view, card);
         console.discardTypeAhead();
-        const Typed typed = view.direction == DrillDirection::ReferenceToVerse ? typeVerse(console, card)
-                                                                               : typeReference(program, card);
+        const Typed typed = view.direction == DrillDirection::ReferenceToVerse
+                                ? typeVerse(console, card)
+                                : typeReference(console, bible, card);
         console.moveCursor(23, 1);
         console.writeSpaces(Screen::columns);
         writeCentred(console, kVerdictRow, typed.verdict);
@@ -127,7 +126,7 @@ std::optional<Grade> askTyped(Program& program, const QuestionView& view, const 
         console.discardTypeAhead();
         showVersesLeft(console, left);
         const std::optional<Grade> grade = readGrade(console, typed.proposed);
-        if (grade) graded({*grade, typed.rating});
+        if (grade) graded(*grade, typed.rating);
         if (grade != Grade::InstantReview) return grade;
     }
 }

@@ -58,9 +58,9 @@ void showNotWritten(TextConsole& console, const Failure& failure) {
     console.write("PgUp or PgDn shows the pack as it is now.");
 }
 
-void browseCards(TextConsole& console) {
-    EditorFile pack =
-        choosePackToEdit(console, "Name of Corvalindeth Packet to Search: ", PakFile::IfMissing::Fail);
+void browseCards(TextConsole& console, const std::filesystem::path& folder) {
+    EditorFile pack = choosePackToEdit(console, folder,
+                                       "Name of Corvalindeth Packet to Search: ", PakFile::IfMissing::Fail);
     std::int16_t number = 1;
     std::string record;  // the card as it was read: it is only written over while it is still so
     CardFields fields;

@@ -144,9 +144,9 @@ void confirmCard(TextConsole& console, CardFields& fields) {
 
 }  // namespace
 
-void enterCards(TextConsole& console, BibleLibrary& bible) {
-    EditorFile pack =
-        choosePackToEdit(console, "Name of Corvalindeth Packet to Edit: ", PakFile::IfMissing::Create);
+void enterCards(TextConsole& console, const std::filesystem::path& folder, BibleLibrary& bible) {
+    EditorFile pack = choosePackToEdit(console, folder,
+                                       "Name of Corvalindeth Packet to Edit: ", PakFile::IfMissing::Create);
 
     CardFields fields;
     auto number = static_cast<std::int16_t>(pack.cardCount + 1);

@@ -39,12 +39,12 @@ int readEditChoice(TextConsole& console) {
 
 // Runs choice 1, 2 or 3. A pack name that cannot be a file ends it here, and the menu is
 // drawn again.
-void runFeature(Program& program, int choice) {
+void runFeature(TextConsole& console, const std::filesystem::path& folder, BibleLibrary& bible, int choice) {
     try {
         switch (choice) {
-        case 1: showPackCatalogue(program.console); break;
-        case 2: enterCards(program.console, program.bible); break;
-        case 3: browseCards(program.console); break;
+        case 1: showPackCatalogue(console, folder); break;
+        case 2: enterCards(console, folder, bible); break;
+        case 3: browseCards(console, folder); break;
         }
     } catch (const Failure& failure) {
         if (continuationAtPackPrompt(failure.kind()) != PromptContinuation::BackToMenu) throw;
@@ -53,20 +53,16 @@ void runFeature(Program& program, int choice) {
 
 }  // namespace
 
-ShellEntry enterPackEditor(Program& program) {
-    discardProgramState(program);
+void enterPackEditor(TextConsole& console, const std::filesystem::path& folder, BibleLibrary& bible) {
     for (;;) {
-        showEditMenu(program.console);
-        const int choice = readEditChoice(program.console);
-        if (choice == returnToMainProgram) {
-            initialiseProgram(program);
-            return ShellEntry::EnterMainMenu;
-        }
+        showEditMenu(console);
+        const int choice = readEditChoice(console);
+        if (choice == returnToMainProgram) return;
         if (choice > returnToMainProgram) {
-            program.console.awaitKey();  // any key, not taken as a choice
+            console.awaitKey();  // any key, not taken as a choice
             continue;
         }
-        runFeature(program, choice);
+        runFeature(console, folder, bible, choice);
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ui/program.h"
+#include <filesystem>
+
+#include "bible/bible_library.h"
+#include "console/text_console.h"
 
 namespace corvalin {
 
-// Main-menu choice 4: drops everything the rest of the program had loaded and runs the edit
-// menu, to which the catalogue, card entry and the browser come back. Its "RETURN To Main
-// Program" initialises the program and goes on at the main menu.
-ShellEntry enterPackEditor(Program& program);
+// Main-menu choice 4: the edit menu, to which the catalogue, card entry and the browser come
+// back, on the packs of the folder; ends at its "RETURN To Main Program".
+void enterPackEditor(TextConsole& console, const std::filesystem::path& folder, BibleLibrary& bible);
 
 }  // namespace corvalin

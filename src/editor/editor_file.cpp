@@ -18,23 +18,24 @@ constexpr int packNameLength = 14;
 
 }  // namespace
 
-EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFile::IfMissing ifMissing) {
+EditorFile choosePackToEdit(TextConsole& console, const std::filesystem::path& folder,
+                            std::string_view prompt, PakFile::IfMissing ifMissing) {
     std::string notice;
     for (;;) {
         console.clearScreen();
         console.setColour(Colour::Yellow, Colour::Black);
-        listFiles(console, packFilePattern);
+        listFiles(console, folder, packFilePattern);
         // The row between the listing and the prompt says why the last name was refused.
         console.writeLine(notice.substr(0, Screen::columns - 1));
         console.write(prompt);
         std::string name = inputField(console, packNameLength);
         PakFile file;
         try {
-            file = PakFile::openForWriting(nameOnDisk(cp437ToUtf8(name)), ifMissing);
+            file = PakFile::openForWriting(nameOnDisk(inFolder(folder, cp437ToUtf8(name))), ifMissing);
         } catch (const Failure& failure) {
             const PromptContinuation next = continuationAtPackPrompt(failure.kind());
             if (next == PromptContinuation::AskAgain || next == PromptContinuation::AskAgainSayingWhy) {
-                notice = next == PromptContinuation::AskAgain ? "" : cannotOpenNotice(name, failure);
+                notice = next == PromptContinuation::AskAgain ? "" : cannotOpenNotice(name, failure, folder);
                 continue;
             }
             throw;  // the edit menu takes back a name that is none

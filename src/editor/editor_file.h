@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,14 @@ struct EditorFile {
     std::int16_t cardCount;  // taken once, when the pack is opened
 };
 
-// The pack listing and `prompt`, then a name of up to 14 characters, until it names a pack
-// that can be changed. With IfMissing::Create a new name makes a new pack; with
+// The listing of the pack folder and `prompt`, then a name of up to 14 characters, until it
+// names a pack that can be changed. With IfMissing::Create a new name makes a new pack; with
 // IfMissing::Fail a name that is not there, or an empty pack, is asked for again. A name that
 // cannot be opened for a reason the user can mend is asked for again with a line that says
-// why; a name the file system refuses is thrown as a failure of OpenPackForEditing, which the
-// edit menu takes back.
-EditorFile choosePackToEdit(TextConsole& console, std::string_view prompt, PakFile::IfMissing ifMissing);
+// why; a name the file system refuses is thrown as the Failure of its open, which the edit
+// menu takes back.
+EditorFile choosePackToEdit(TextConsole& console, const std::filesystem::path& folder,
+                            std::string_view prompt, PakFile::IfMissing ifMissing);
 
 // Writes field n's label and reads the field (n = 1: the reference, 2 to 7: a verse line).
 // Returns the text padded with blanks to the field's width; nothing when the field was given

@@ -5,10 +5,10 @@
 
 namespace corvalin {
 
-void showPackCatalogue(TextConsole& console) {
+void showPackCatalogue(TextConsole& console, const std::filesystem::path& folder) {
     console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
-    listFiles(console, packFilePattern);
+    listFiles(console, folder, packFilePattern);
     console.writeLine();
     console.writeLine("<ESC> for MENU");
     while (console.awaitKey() != keys::escape) {

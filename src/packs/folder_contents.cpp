@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fnmatch.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 
 #include "packs/posix_file.h"
@@ -59,14 +59,8 @@ std::string nameOnDisk(const std::string& name) {
     return name.find('/') == std::string::npos ? *found : name.substr(0, name.size() - base.size()) + *found;
 }
 
-std::optional<std::string> currentFolder() {
-    std::string path(256, '\0');
-    while (::getcwd(path.data(), path.size()) == nullptr) {
-        if (errno != ERANGE) return std::nullopt;
-        path.resize(path.size() * 2);
-    }
-    path.resize(std::strlen(path.c_str()));
-    return path;
+std::string inFolder(const std::filesystem::path& folder, const std::string& name) {
+    return name.empty() ? name : (folder / name).string();
 }
 
 std::uint64_t freeBytes(const std::string& folder) {

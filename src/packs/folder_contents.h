@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -25,8 +26,9 @@ std::vector<DirectoryEntry> matchingEntries(const std::string& folder, const std
 // otherwise the name as typed.
 std::string nameOnDisk(const std::string& name);
 
-// The current folder's path; nothing when it has none any more (it was removed, say).
-std::optional<std::string> currentFolder();
+// The path that a name typed at a pack prompt means: a name from the pack folder. An empty
+// name stays empty, for the open to refuse it as no name.
+std::string inFolder(const std::filesystem::path& folder, const std::string& name);
 
 // The bytes free for the user on the folder's file system; 0 when it cannot be told.
 std::uint64_t freeBytes(const std::string& folder);

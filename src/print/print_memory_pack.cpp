@@ -54,20 +54,20 @@ void printCard(Printer& printer, const VerseStore& store, int n) {
 }
 
 // The listing as one job: the empty line of the printer test, the header, the cards.
-void printListing(Program& program, Printer& printer) {
-    printer.beginJob(program.packName);
+void printListing(TextConsole& console, Printer& printer, const LoadedPack& pack) {
+    printer.beginJob(pack.name);
     try {
         printer.writeLine("");
-        for (int n = 1; n <= program.store.cardCount; ++n) {
+        for (int n = 1; n <= pack.cards.cardCount; ++n) {
             if (n == 1) {
-                printer.writeLine(std::string(20, ' ') + " CORVALINDETH - " + program.packName);
-                showPrinting(program.console, program.packName);
+                printer.writeLine(std::string(20, ' ') + " CORVALINDETH - " + pack.name);
+                showPrinting(console, pack.name);
                 printer.writeLine("");
                 printer.writeLine("");
             }
-            printCard(printer, program.store, n);
+            printCard(printer, pack.cards, n);
             // Shows the screen and lets the exit key through; keys wait until the menu.
-            program.console.poll();
+            console.poll();
         }
         printer.endJob();
     } catch (...) {
@@ -78,23 +78,21 @@ void printListing(Program& program, Printer& printer) {
 
 }  // namespace
 
-ShellEntry printMemoryPack(Program& program) {
-    Printer& printer = *program.printer;
+PrintoutEnd printMemoryPack(TextConsole& console, Printer& printer, const std::filesystem::path& folder,
+                            LoadedPack& pack) {
     if (const Readiness readiness = printerReadiness(printer); !readiness) {
-        showPrinterMessage(program.console, *readiness.problem);
-        return ShellEntry::ReadMainSelection;
+        showPrinterMessage(console, *readiness.problem);
+        return PrintoutEnd::PrinterNotReady;
     }
-    if (choosePack(program) == PackChoice::BackToMainMenu) return ShellEntry::ShowMainMenu;
-    printer.whileWaiting([&console = program.console] { console.poll(); });
+    if (choosePack(console, folder, pack) == PackChoice::BackToMainMenu) return PrintoutEnd::NoPackChosen;
+    printer.whileWaiting([&console] { console.poll(); });
     try {
-        printListing(program, printer);
+        printListing(console, printer, pack);
     } catch (const Failure& failure) {
         // A printer that stops taking the listing is a printer to check, not a reason to stop.
-        showPrinterMessage(program.console, reasonOf(failure));
+        showPrinterMessage(console, reasonOf(failure));
     }
-    discardProgramState(program);
-    initialiseProgram(program);
-    return ShellEntry::EnterMainMenu;
+    return PrintoutEnd::Printed;
 }
 
 }  // namespace corvalin

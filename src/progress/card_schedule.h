@@ -4,19 +4,13 @@
 #include <span>
 
 #include "progress/fsrs.h"
-#include "progress/review_log.h"
+#include "progress/review.h"
 
 namespace corvalin {
-
-// What the drill's own grades tell the scheduler: 1 ("You knew the verse") is Good, 2 ("Needs
-// more study") and 3 ("INSTANT review") are Again.
-Rating ratingOfGrade(int grade);
-// What a typed verse tells it: no slip is Good, one or two are Hard, more are Again.
-Rating ratingOfSlips(int slips);
 
 // A card's schedule from its grades in time order: its rated reviews replayed through FSRS.
 // Nothing for a card never rated. A card last rated Again is due at once, since the program
 // keeps no learning steps: a verse missed is asked again at the next drill.
-std::optional<Schedule> scheduleOf(std::span<const PastGrade> grades);
+std::optional<Schedule> scheduleOf(std::span<const Review> grades);
 
 }  // namespace corvalin

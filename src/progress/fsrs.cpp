@@ -90,12 +90,12 @@ double FsrsScheduler::intervalDays(const MemoryState& state, double desiredReten
     return state.stability / curveFactor(w_) * (std::pow(desiredRetention, -1.0 / w_[20]) - 1.0);
 }
 
-std::optional<Schedule> FsrsScheduler::replay(std::span<const Review> reviews,
+std::optional<Schedule> FsrsScheduler::replay(std::span<const FsrsReview> reviews,
                                               double desiredRetention) const {
     if (reviews.empty()) return std::nullopt;
     std::optional<MemoryState> state;
     std::chrono::sys_seconds last = reviews.front().time;
-    for (const Review& review : reviews) {
+    for (const FsrsReview& review : reviews) {
         state = nextState(state, review.rating, FractionalDays(review.time - last).count());
         last = review.time;
     }

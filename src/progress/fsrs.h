@@ -32,8 +32,8 @@ inline constexpr FsrsWeights kFsrs6DefaultWeights{0.212,  1.2931, 2.3065, 8.2956
 
 inline constexpr double kDefaultDesiredRetention = 0.9;
 
-// One line of a card's review log.
-struct Review {
+// A review as FSRS takes it: when, and how well the card was recalled.
+struct FsrsReview {
     std::chrono::sys_seconds time;
     Rating rating;
 };
@@ -59,7 +59,7 @@ public:
     double intervalDays(const MemoryState& state, double desiredRetention = kDefaultDesiredRetention) const;
 
     // A card's whole log, in time order, replayed from a new card; none when the log is empty.
-    std::optional<Schedule> replay(std::span<const Review> reviews,
+    std::optional<Schedule> replay(std::span<const FsrsReview> reviews,
                                    double desiredRetention = kDefaultDesiredRetention) const;
 
 private:

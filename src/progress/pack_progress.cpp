@@ -18,12 +18,12 @@ int* entryOf(std::array<int, N>& table, sys_days first, sys_days day) {
     return index >= 0 && index < static_cast<long>(N) ? &table[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void countReviews(PackProgress& progress, std::span<const PastGrade> grades, sys_seconds now,
+void countReviews(PackProgress& progress, std::span<const Review> grades, sys_seconds now,
                   const LocalDayOf& dayOf) {
     const sys_days firstDay = dayOf(now) - days(progress.reviewsPerDay.size() - 1);
     bool seenBefore = false;
-    for (const PastGrade& grade : grades) {
-        const sys_seconds time{std::chrono::seconds(grade.time)};
+    for (const Review& grade : grades) {
+        const sys_seconds time = grade.time;
         if (int* day = entryOf(progress.reviewsPerDay, firstDay, dayOf(time))) ++*day;
         if (!grade.rating) continue;
         if (seenBefore && time > now - kRetentionSpan && time <= now) {

@@ -39,20 +39,17 @@ void ProgressKeeper::fail(const std::string& why) {
     if (!noticeGiven_) notice_ = ("Progress is not kept: " + why).substr(0, kNoticeWidth);
 }
 
-void ProgressKeeper::beginDrill(std::string packPath) {
-    packPath_ = std::move(packPath);
+void ProgressKeeper::beginDrill() {
     rescheduled_.clear();
     openLog();
 }
 
-void ProgressKeeper::record(const GradeGiven& grade) {
+void ProgressKeeper::record(Review review) {
     ReviewLog* log = openLog();
     if (log == nullptr) return;
-    const bool first = rescheduled_.insert(grade.card).second;
+    if (!rescheduled_.insert(review.card).second) review.rating.reset();
     try {
-        log->add({now().time_since_epoch().count(), grade.card, packPath_, grade.grade,
-                  first ? std::optional(grade.rating) : std::nullopt, grade.direction,
-                  std::string(grade.mode)});
+        log->add(review);
     } catch (const std::exception& problem) {
         fail(problem.what());
     }

@@ -86,6 +86,11 @@ public:
     int step() const { return sqlite().sqlite3_step(statement_); }
     std::int64_t integer(int column) const { return sqlite().sqlite3_column_int64(statement_, column); }
     bool isNull(int column) const { return sqlite().sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+    std::string text(int column) const {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite().sqlite3_column_text(statement_, column));
+        return bytes == nullptr ? std::string()
+                                : std::string(bytes, sqlite().sqlite3_column_bytes(statement_, column));
+    }
 
 private:
     sqlite3_stmt* statement_ = nullptr;
@@ -176,7 +181,7 @@ ReviewLog::~ReviewLog() {
 ReviewLog::ReviewLog(ReviewLog&& other) noexcept = default;
 ReviewLog& ReviewLog::operator=(ReviewLog&& other) noexcept = default;
 
-void ReviewLog::add(const LoggedReview& review) {
+void ReviewLog::add(const Review& review) {
     // The card and its grade go in together or not at all.
     connection_->execute("BEGIN IMMEDIATE", "writing to");
     try {
@@ -188,7 +193,7 @@ void ReviewLog::add(const LoggedReview& review) {
                                "INSERT INTO reviews (time, card, pack, grade, rating, direction, mode)"
                                " VALUES (?, (SELECT id FROM cards WHERE key = ?), ?, ?, ?, ?, ?)");
         if (!insert) connection_->fail("writing to");
-        insert.bind(1, review.time);
+        insert.bind(1, static_cast<std::int64_t>(review.time.time_since_epoch().count()));
         insert.bind(2, review.card);
         insert.bind(3, review.pack);
         insert.bind(4, static_cast<std::int64_t>(review.grade));
@@ -198,7 +203,7 @@ void ReviewLog::add(const LoggedReview& review) {
             insert.bindNull(5);
         }
         insert.bind(6, static_cast<std::int64_t>(review.direction));
-        insert.bind(7, review.mode);
+        insert.bind(7, std::string(modeName(review.mode)));
         if (insert.step() != SQLITE_DONE) connection_->fail("writing to");
         connection_->execute("COMMIT", "writing to");
     } catch (...) {
@@ -208,9 +213,11 @@ void ReviewLog::add(const LoggedReview& review) {
 }
 
 std::vector<CardHistory> ReviewLog::histories(const std::set<std::string>& cards) const {
-    const Statement query(connection_->database,
-                          "SELECT reviews.time, reviews.grade, reviews.rating FROM reviews"
-                          " JOIN cards ON reviews.card = cards.id WHERE cards.key = ? ORDER BY reviews.time");
+    const Statement query(
+        connection_->database,
+        "SELECT reviews.time, reviews.grade, reviews.rating, reviews.direction, reviews.mode,"
+        " reviews.pack FROM reviews"
+        " JOIN cards ON reviews.card = cards.id WHERE cards.key = ? ORDER BY reviews.time");
     if (!query) connection_->fail("reading");
     std::vector<CardHistory> found;
     for (const std::string& card : cards) {
@@ -220,8 +227,11 @@ std::vector<CardHistory> ReviewLog::histories(const std::set<std::string>& cards
         int step;
         while ((step = query.step()) == SQLITE_ROW) {
             history.grades.push_back(
-                {query.integer(0), static_cast<int>(query.integer(1)),
-                 query.isNull(2) ? std::nullopt : std::optional(static_cast<Rating>(query.integer(2)))});
+                {card, std::chrono::sys_seconds(std::chrono::seconds(query.integer(0))),
+                 static_cast<Grade>(query.integer(1)),
+                 query.isNull(2) ? std::nullopt : std::optional(static_cast<Rating>(query.integer(2))),
+                 static_cast<DrillDirection>(query.integer(3)),
+                 modeNamed(query.text(4)).value_or(ReviewMode::Drill), query.text(5)});
         }
         if (step != SQLITE_DONE) connection_->fail("reading");
         if (!history.grades.empty()) found.push_back(std::move(history));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -8,32 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "progress/fsrs.h"
+#include "progress/review.h"
 
 namespace corvalin {
-
-// One grade given, as it is written to the review log.
-struct LoggedReview {
-    std::int64_t time = 0;         // seconds since 1970, UTC
-    std::string card;              // cardKey() of the card
-    std::string pack;              // the path of the pack it was asked from
-    int grade = 0;                 // the grade as given: 1, 2 or 3
-    std::optional<Rating> rating;  // what it told the scheduler; nothing for a grade only logged
-    int direction = 1;             // 1 reference to verse, 2 verse to reference
-    std::string mode;              // "drill", "retest", "typing"
-};
-
-// A grade as the schedules and the statistics read it back.
-struct PastGrade {
-    std::int64_t time = 0;  // seconds since 1970, UTC
-    int grade = 0;
-    std::optional<Rating> rating;
-};
 
 // Every grade of one card, in time order.
 struct CardHistory {
     std::string card;  // cardKey()
-    std::vector<PastGrade> grades;
+    std::vector<Review> grades;
 };
 
 // Every grade ever given, in an SQLite database: write-ahead logging and a busy timeout, so
@@ -52,7 +33,7 @@ public:
     ReviewLog& operator=(const ReviewLog&) = delete;
 
     // Throws Failure.
-    void add(const LoggedReview& review);
+    void add(const Review& review);
     // The histories of those of these cards that have been graded. Throws Failure.
     std::vector<CardHistory> histories(const std::set<std::string>& cards) const;
 

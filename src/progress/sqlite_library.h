@@ -14,7 +14,9 @@ namespace corvalin {
     X(sqlite3_bind_text) \
     X(sqlite3_busy_timeout) \
     X(sqlite3_close) \
+    X(sqlite3_column_bytes) \
     X(sqlite3_column_int64) \
+    X(sqlite3_column_text) \
     X(sqlite3_column_type) \
     X(sqlite3_errmsg) \
     X(sqlite3_exec) \

@@ -3,7 +3,6 @@
 #include <array>
 #include <ostream>
 
-#include "console/code_page_437.h"
 #include "progress/local_time.h"
 #include "shell/requested_drill.h"
 #include "shell/run_program.h"
@@ -22,12 +21,12 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
     ProgressKeeper progress = progressKeeperOf(context.settings);
     DrillPack pack;
     try {
-        pack = loadDrillPack(request, progress);
+        pack = loadDrillPack(request, context.settings.startFolder, progress);
     } catch (const Failure& failure) {
         throw problemWith(request.pack, failure.cause(), failure.kind());
     }
     if (pack.packCards == 0) throw problemWith(request.pack, "holds no cards");
-    if (pack.store.cardCount == 0) {
+    if (pack.loaded.cards.cardCount == 0) {
         context.streams.out << "No card of " << request.pack << " is due now";
         if (pack.nextDue) context.streams.out << "; the next is due " << localTimeText(*pack.nextDue);
         context.streams.out << ".\n";
@@ -36,9 +35,7 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
     return context.fullScreen([&](TextConsole& console, const RunSettings& settings) {
         Program program = programOf(console, settings);
         program.progress = std::move(progress);
-        program.packFile = std::move(pack.file);
-        program.store = std::move(pack.store);
-        program.packName = displayName(request.pack);
+        program.pack = std::move(pack.loaded);
         runRequestedDrill(program, request);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/program.h"
+#include "shell/program.h"
 
 namespace corvalin {
 

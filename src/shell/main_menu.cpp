@@ -13,13 +13,6 @@
 namespace corvalin {
 namespace {
 
-ShellEntry exitProgram(Program&) { return ShellEntry::RunExitSequence; }
-
-ShellEntry instructions(Program& program) {
-    program.console.clearScreen();
-    return showInstructions(program.console);
-}
-
 const std::array<MenuLine, 6> kChoices = {{
     {" 1 ", " BEGIN CORVALINDETH DRILL "},
     {" 2 ", " REVIEW MISSED VERSES/REFS "},
@@ -28,17 +21,12 @@ const std::array<MenuLine, 6> kChoices = {{
     {" 5 ", " INSTRUCTIONS "},
     {" 6 ", " EXIT PROGRAM "},
 }};
-// What each choice runs, in the order of the lines above.
-const std::array<ShellEntry (*)(Program&), 6> kFeatures = {
-    restartForDrill, startRetest, printMemoryPack, enterPackEditor, instructions, exitProgram,
-};
-
 }  // namespace
 
 void resetForMainMenu(Program& program) {
-    program.random.seed(program.secondsOfDay());
+    program.draws.seed(program.secondsOfDay());
     program.console.clearScreen();
-    program.packFile.close();
+    program.pack.file.close();
     program.console.armExitKey();
 }
 
@@ -59,12 +47,33 @@ ShellEntry readMainSelection(Program& program) {
     console.setColour(Colour::Yellow, Colour::Black);
     const Key key = readMenuKey(console);
     console.setColour(Colour::Yellow, Colour::Black);
-    const int choice = key.digitValue();
-    if (choice < 1 || choice > static_cast<int>(kChoices.size())) {
-        refusalTone(console);
-        return ShellEntry::ReadMainSelection;
+    // Each feature is given the parts of the program it uses; the entry it comes back to
+    // decides what the shell resets.
+    switch (key.digitValue()) {
+    case 1: return restartForDrill(program);
+    case 2: {
+        DrillTools tools = program.drillTools();
+        return startRetest(tools) ? ShellEntry::ShowMainMenu : ShellEntry::ReadMainSelection;
     }
-    return kFeatures[choice - 1](program);
+    case 3:
+        switch (printMemoryPack(console, *program.printer, program.packFolder, program.pack)) {
+        case PrintoutEnd::PrinterNotReady: return ShellEntry::ReadMainSelection;
+        case PrintoutEnd::NoPackChosen: return ShellEntry::ShowMainMenu;
+        case PrintoutEnd::Printed: break;
+        }
+        discardProgramState(program);
+        initialiseProgram(program);
+        return ShellEntry::EnterMainMenu;
+    case 4:
+        // The editor works on the pack files themselves: nothing loaded before stays.
+        discardProgramState(program);
+        enterPackEditor(console, program.packFolder, program.bible);
+        initialiseProgram(program);
+        return ShellEntry::EnterMainMenu;
+    case 5: console.clearScreen(); return showInstructions(console);
+    case 6: return ShellEntry::RunExitSequence;
+    default: refusalTone(console); return ShellEntry::ReadMainSelection;
+    }
 }
 
 }  // namespace corvalin

@@ -1,10 +1,9 @@
 #include "shell/requested_drill.h"
 
-#include <filesystem>
 #include <set>
-#include <system_error>
 #include <vector>
 
+#include "console/code_page_437.h"
 #include "drill/question_cycle.h"
 #include "packs/folder_contents.h"
 #include "progress/card_key.h"
@@ -15,7 +14,7 @@ namespace {
 
 // Leaves in the store the cards due now or never reviewed, in the order of the pack.
 void keepDueCards(DrillPack& pack, ProgressKeeper& progress) {
-    VerseStore& store = pack.store;
+    VerseStore& store = pack.loaded.cards;
     std::vector<std::string> keys;
     for (int n = 1; n <= store.cardCount; ++n)
         keys.push_back(cardKey(store.references[n], store.verseLines[n]));
@@ -34,28 +33,33 @@ void keepDueCards(DrillPack& pack, ProgressKeeper& progress) {
 
 }  // namespace
 
-DrillPack loadDrillPack(const DrillRequest& request, ProgressKeeper& progress) {
+DrillPack loadDrillPack(const DrillRequest& request, const std::filesystem::path& startFolder,
+                        ProgressKeeper& progress) {
     DrillPack pack;
-    // By its whole path, since the program then works in its pack folder.
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(request.pack, error);
-    pack.file = PakFile::openForReading(nameOnDisk(error ? request.pack : whole.string()));
-    pack.store.loadCards(pack.file);
-    pack.packCards = pack.store.cardCount;
+    LoadedPack& loaded = pack.loaded;
+    loaded.file = PakFile::openForReading(nameOnDisk(inFolder(startFolder, request.pack)));
+    loaded.name = displayName(request.pack);
+    loaded.cards.loadCards(loaded.file);
+    pack.packCards = loaded.cards.cardCount;
     if (request.dueOnly) keepDueCards(pack, progress);
     return pack;
 }
 
 void runRequestedDrill(Program& program, const DrillRequest& request) {
     initialiseProgram(program);
-    program.random.seed(program.secondsOfDay());
+    program.draws.seed(program.secondsOfDay());
     program.console.armExitKey();
-    program.drill.refToVerseLeft = program.store.cardCount;
-    program.drill.verseToRefLeft = program.store.cardCount;
-    program.drill.direction = request.direction;
+    DrillState& state = program.drill.state;
+    state.refToVerseLeft = program.pack.cards.cardCount;
+    state.verseToRefLeft = program.pack.cards.cardCount;
+    state.direction = request.direction;
     program.drill.typed = request.typed;
     program.console.clearScreen();
-    runProgramFrom(program, [](Program& drilling) { return runDrill(drilling); });
+    runProgramFrom(program, [&] {
+        DrillTools tools = program.drillTools();
+        runDrill(tools);
+        return ShellEntry::ShowMainMenu;
+    });
 }
 
 }  // namespace corvalin

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
-#include "packs/pak_file.h"
-#include "packs/verse_store.h"
+#include "packs/loaded_pack.h"
 #include "progress/progress_keeper.h"
-#include "ui/program.h"
+#include "shell/program.h"
 
 namespace corvalin {
 
@@ -21,15 +21,16 @@ struct DrillRequest {
 
 // The pack of a request with the cards it is drilled on.
 struct DrillPack {
-    PakFile file;
-    VerseStore store;
+    LoadedPack loaded;
     std::int64_t packCards = 0;                       // in the file, those left out included
     std::optional<std::chrono::sys_seconds> nextDue;  // of the cards left out
 };
 
-// Opens the pack and loads its cards, or with dueOnly those the review log has due. Throws
-// Failure when the pack cannot be opened or read.
-DrillPack loadDrillPack(const DrillRequest& request, ProgressKeeper& progress);
+// Opens the pack (named from the folder the program was started in) and loads its cards, or
+// with dueOnly those the review log has due. Throws Failure when the pack cannot be opened or
+// read.
+DrillPack loadDrillPack(const DrillRequest& request, const std::filesystem::path& startFolder,
+                        ProgressKeeper& progress);
 
 // The interactive program from the drill of the loaded pack, without the title and the menus
 // before it; after the drill, the main menu as after any drill.

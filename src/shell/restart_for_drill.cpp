@@ -11,11 +11,15 @@ ShellEntry restartForDrill(Program& program) {
     discardProgramState(program);
     initialiseProgram(program);
     resetForMainMenu(program);
-    if (choosePack(program) == PackChoice::BackToMainMenu) return ShellEntry::ShowMainMenu;
+    if (choosePack(program.console, program.packFolder, program.pack) == PackChoice::BackToMainMenu) {
+        return ShellEntry::ShowMainMenu;
+    }
     program.console.clearScreen();
-    program.store.refToVerseStatus.fill(CardStatus::NotAsked);
-    program.store.verseToRefStatus.fill(CardStatus::NotAsked);
-    return startDrill(program);
+    program.drill.refToVerseStatus.fill(CardStatus::NotAsked);
+    program.drill.verseToRefStatus.fill(CardStatus::NotAsked);
+    DrillTools tools = program.drillTools();
+    startDrill(tools);
+    return ShellEntry::ShowMainMenu;
 }
 
 }  // namespace corvalin

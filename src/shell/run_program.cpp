@@ -26,7 +26,7 @@ ProgressKeeper progressKeeperOf(const RunSettings& settings) {
 }
 
 Program programOf(TextConsole& console, const RunSettings& settings) {
-    Program program(console);
+    Program program(console, settings.packFolder.value_or(settings.startFolder));
     program.printer = makeConfiguredPrinter(settings);
     program.bible = BibleLibrary::preferring(settings.bible);
     program.progress = progressKeeperOf(settings);
@@ -37,12 +37,12 @@ Program programOf(TextConsole& console, const RunSettings& settings) {
 void runProgram(Program& program) {
     discardProgramState(program);
     initialiseProgram(program);
-    runProgramFrom(program, [](Program& starting) { return showTitleScreen(starting.console); });
+    runProgramFrom(program, [&] { return showTitleScreen(program.console); });
 }
 
-void runProgramFrom(Program& program, const std::function<ShellEntry(Program&)>& first) {
+void runProgramFrom(Program& program, const std::function<ShellEntry()>& first) {
     try {
-        ShellEntry next = first(program);
+        ShellEntry next = first();
         for (;;) {
             switch (next) {
             case ShellEntry::EnterMainMenu: next = enterMainMenu(program); break;

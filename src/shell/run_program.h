@@ -4,21 +4,21 @@
 #include <string>
 
 #include "base/run_settings.h"
-#include "ui/program.h"
+#include "shell/program.h"
 
 namespace corvalin {
 
 // The review log that the settings name; one that keeps nothing when they name none.
 ProgressKeeper progressKeeperOf(const RunSettings& settings);
-// The program on `console` for a run with these settings: the printer, the Bible and the
-// review log they name.
+// The program on `console` for a run with these settings: the pack folder, the printer, the
+// Bible and the review log they name.
 Program programOf(TextConsole& console, const RunSettings& settings);
 
 // Runs the interactive program from the title screen to its end. Returns normally after the
 // exit sequence; failures that no screen recovers from leave as Failure.
 void runProgram(Program& program);
 // The same from the screen that `first` shows, on the program as it stands.
-void runProgramFrom(Program& program, const std::function<ShellEntry(Program&)>& first);
+void runProgramFrom(Program& program, const std::function<ShellEntry()>& first);
 
 // Shows what failed and waits for a key before the program ends.
 void showFatalReport(TextConsole& console, const std::string& kind, const std::string& where);

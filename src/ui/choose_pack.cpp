@@ -27,14 +27,13 @@ void showLoadingNotice(TextConsole& console) {
     console.setColour(Colour::Yellow, Colour::Black);
 }
 
-void showDamagedPackMessage(Program& program) {
-    TextConsole& console = program.console;
+void showDamagedPackMessage(TextConsole& console, LoadedPack& pack) {
     console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(12, 10);
     console.writeLine(" Your Selected Biblepak has Been Damaged - Recopy from Master Disk ");
     console.pauseForMessage(Pause::ReadMessage);
     console.setColour(Colour::Yellow, Colour::Black);
-    program.packFile.close();
+    pack.file.close();
 }
 
 // How one pass from the listing to a loaded pack ended.
@@ -52,40 +51,40 @@ void showNotice(TextConsole& console, const std::string& notice) {
 }
 
 // One pass from the listing to a loaded pack.
-Attempt tryToChoosePack(Program& program, const std::string& notice) {
-    TextConsole& console = program.console;
+Attempt tryToChoosePack(TextConsole& console, const std::filesystem::path& folder, LoadedPack& pack,
+                        const std::string& notice) {
     console.clearScreen();
     console.setColour(Colour::Yellow);
-    listFiles(console, packFilePattern);
+    listFiles(console, folder, packFilePattern);
     showPackHelp(console);
     showNotice(console, notice);
     console.moveCursor(22, 25);
-    program.packName = console.readLine("Memory Pack Name? ");
+    pack.name = console.readLine("Memory Pack Name? ");
     console.setColour(Colour::Yellow, Colour::Black);
     console.clearScreen();
     showLoadingNotice(console);
 
     // A pack still open from an earlier choice is closed first, so it is never taken as damaged.
-    program.packFile.close();
+    pack.file.close();
     try {
-        program.packFile = PakFile::openForReading(nameOnDisk(cp437ToUtf8(program.packName)));
+        pack.file = PakFile::openForReading(nameOnDisk(inFolder(folder, cp437ToUtf8(pack.name))));
     } catch (const Failure& failure) {
         switch (continuationAtPackPrompt(failure.kind())) {
         case PromptContinuation::AskAgain: return {};
         case PromptContinuation::AskAgainSayingWhy:
-            return {std::nullopt, cannotOpenNotice(program.packName, failure)};
+            return {std::nullopt, cannotOpenNotice(pack.name, failure, folder)};
         case PromptContinuation::BackToMenu: return {PackChoice::BackToMainMenu, {}};
         case PromptContinuation::DamagedPack:
         case PromptContinuation::FatalReport: throw;
         }
     }
-    if (program.packFile.byteLength() == 0) {
+    if (pack.file.byteLength() == 0) {
         // An empty file may be another program's new pack, about to get its first card: it
         // stays as it is.
-        program.packFile.close();
-        return {std::nullopt, holdsNoCardsNotice(program.packName)};
+        pack.file.close();
+        return {std::nullopt, holdsNoCardsNotice(pack.name)};
     }
-    loadPack(program);
+    loadPack(console, pack);
     return {PackChoice::Loaded, {}};
 }
 
@@ -102,24 +101,23 @@ void showPackHelp(TextConsole& console) {
     drawFramedBox(console, 8, 73, 18, 23);
 }
 
-PackChoice choosePack(Program& program) {
+PackChoice choosePack(TextConsole& console, const std::filesystem::path& folder, LoadedPack& pack) {
     std::string notice;
     for (;;) {
         try {
-            Attempt attempt = tryToChoosePack(program, notice);
+            Attempt attempt = tryToChoosePack(console, folder, pack, notice);
             if (attempt.choice) return *attempt.choice;
             notice = std::move(attempt.notice);
         } catch (const Failure& failure) {
             if (continuationAtPackPrompt(failure.kind()) != PromptContinuation::DamagedPack) throw;
-            showDamagedPackMessage(program);
+            showDamagedPackMessage(console, pack);
             notice.clear();
         }
     }
 }
 
-void loadPack(Program& program) {
-    TextConsole& console = program.console;
-    program.store.loadCards(program.packFile, [&](std::int64_t n) {
+void loadPack(TextConsole& console, LoadedPack& pack) {
+    pack.cards.loadCards(pack.file, [&](std::int64_t n) {
         console.setColour(Colour::Yellow, Colour::Black);
         console.moveCursor(14, 39);
         console.writeNumberLine(static_cast<std::int16_t>(n));
@@ -129,8 +127,14 @@ void loadPack(Program& program) {
     });
 }
 
-std::string cannotOpenNotice(std::string_view shownName, const Failure& failure) {
-    return "Cannot open " + std::string(shownName) + ": " + failure.cause() + ".";
+std::string cannotOpenNotice(std::string_view shownName, const Failure& failure,
+                             const std::filesystem::path& folder) {
+    std::string cause = failure.cause();
+    if (!folder.empty()) {
+        const std::string prefix = (folder / "").string();
+        for (std::size_t at; (at = cause.find(prefix)) != std::string::npos;) cause.erase(at, prefix.size());
+    }
+    return "Cannot open " + std::string(shownName) + ": " + cause + ".";
 }
 
 std::string holdsNoCardsNotice(std::string_view shownName) {

@@ -44,13 +44,10 @@ std::string listingCell(const DirectoryEntry& entry) {
     return text + (entry.isDirectory ? "<DIR> " : std::string(suffixWidth, ' '));
 }
 
-Listing listFiles(TextConsole& console, const std::string& pattern) {
-    const std::optional<std::string> path = currentFolder();
-    const std::string folder = path.value_or(".");
-    console.writeLine(path ? displayName(folder) : "(the current folder)");
-    std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
-    const std::vector<DirectoryEntry> entries =
-        path ? matchingEntries(folder, pattern, error) : std::vector<DirectoryEntry>();
+Listing listFiles(TextConsole& console, const std::filesystem::path& folder, const std::string& pattern) {
+    console.writeLine(displayName(folder.string()));
+    std::error_code error;
+    const std::vector<DirectoryEntry> entries = matchingEntries(folder.string(), pattern, error);
     if (error) {
         console.writeLine("This folder cannot be listed: " + unlistableReason(error) + ".");
         return Listing::Unlistable;
@@ -72,7 +69,7 @@ Listing listFiles(TextConsole& console, const std::string& pattern) {
         }
     }
     if (cellsUsed > 0) console.writeLine();
-    console.writeLine(" " + std::to_string(freeBytes(folder)) + " Bytes free");
+    console.writeLine(" " + std::to_string(freeBytes(folder.string())) + " Bytes free");
     return Listing::Listed;
 }
 

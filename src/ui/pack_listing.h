@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "console/text_console.h"
@@ -13,9 +14,9 @@ std::string listingCell(const DirectoryEntry& entry);
 
 enum class Listing { Listed, NothingMatched, Unlistable };
 
-// The directory listing at the cursor: the folder's path, the matching names four cells a
-// row, and the free space. When nothing matches only the path line is written; a folder that
-// cannot be read gets a line that says so. The screen goes on after it in every case.
-Listing listFiles(TextConsole& console, const std::string& pattern);
+// The listing of a folder at the cursor: its path, the matching names four cells a row, and
+// the free space. When nothing matches only the path line is written; a folder that cannot be
+// read gets a line that says so. The screen goes on after it in every case.
+Listing listFiles(TextConsole& console, const std::filesystem::path& folder, const std::string& pattern);
 
 }  // namespace corvalin

@@ -27,7 +27,7 @@ const std::map<std::string, Folders>& allowedIncludes() {
         {"packs", {"packs", "base", "console"}},
         {"bible", {"bible", "packs", "base", "console"}},
         {"progress", {"progress", "packs", "base", "console"}},
-        {"ui", {"ui", "progress", "bible", "packs", "base", "console"}},
+        {"ui", {"ui", "packs", "base", "console"}},
         {"drill", {"drill", "ui", "progress", "bible", "packs", "base", "console"}},
         {"print", {"print", "ui", "packs", "base", "console"}},
         {"editor", {"editor", "ui", "bible", "packs", "base", "console"}},

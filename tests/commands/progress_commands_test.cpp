@@ -25,8 +25,10 @@ protected:
         const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
         ReviewLog log(database());
         // Known ten days ago, missed three days ago: learning, and due again at once.
-        log.add({(now - days(10)).time_since_epoch().count(), key, "TWO.PAK", 1, Rating::Good, 1, "drill"});
-        log.add({(now - days(3)).time_since_epoch().count(), key, "TWO.PAK", 2, Rating::Again, 1, "drill"});
+        log.add({key, now - days(10), Grade::Known, Rating::Good, DrillDirection::ReferenceToVerse,
+                 ReviewMode::Drill, "TWO.PAK"});
+        log.add({key, now - days(3), Grade::NeedsStudy, Rating::Again, DrillDirection::ReferenceToVerse,
+                 ReviewMode::Drill, "TWO.PAK"});
     }
     std::filesystem::path database() const { return folder_ / "progress.sqlite3"; }
     ProgramRun run(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8") {

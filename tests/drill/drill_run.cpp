@@ -9,26 +9,6 @@
 #include "shell/run_program.h"
 
 namespace corvalin::testing {
-namespace {
-
-// The working folder while it lives, whichever way the scope is left.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
-
-}  // namespace
 
 std::vector<TestCard> numberedCards(int count) {
     std::vector<TestCard> cards;
@@ -114,7 +94,6 @@ DrillRun& DrillRun::gradeBy(std::function<std::optional<char>(int card)> grader)
 }
 
 void DrillRun::run() {
-    const WorkingFolder inPackFolder(folder.path());
     try {
         runProgram(program);
         ended = true;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "packs/scripture_card.h"
+#include "shell/program.h"
 #include "support/scripted_terminal.h"
-#include "ui/program.h"
 
 namespace corvalin::testing {
 
@@ -87,8 +87,8 @@ struct DrillRun {
     // nothing, the script goes on.
     DrillRun& gradeBy(std::function<std::optional<char>(int card)> grader);
 
-    // Runs the program in the pack folder until it ends or waits for a key the script does not
-    // hold; then the working folder is the one before.
+    // Runs the program on the pack folder until it ends or waits for a key the script does not
+    // hold.
     void run();
 
     // The screen at the n-th scripted key after the direction key (0: the first question).
@@ -104,7 +104,7 @@ struct DrillRun {
     PackFolder folder;
     DrillTerminal terminal;
     TextConsole console{terminal};
-    Program program{console};
+    Program program{console, folder.path()};
     std::vector<Grading> gradings;
     bool ended = false;
 

@@ -28,15 +28,15 @@ TEST(EarlyEnd, EscapeEndsTheDrillWithTheScoreSoFarAndKeepsTheMissedCardForTheRet
     ASSERT_NE(ended, nullptr);
     EXPECT_EQ(textAt(*ended, 23, 20, 42), "      Press any key to return to Menu     ");
     EXPECT_EQ(textAt(*ended, 3, 1, 59), " # ASKED = 1      # CORRECT = 0    CURRENT SCORE =  0 %    ");
-    EXPECT_EQ(run.program.drill.askedCount, 1);
-    EXPECT_EQ(run.program.drill.refToVerseLeft, 2) << "the cards not graded stay to be asked";
+    EXPECT_EQ(run.program.drill.state.askedCount, 1);
+    EXPECT_EQ(run.program.drill.state.refToVerseLeft, 2) << "the cards not graded stay to be asked";
 
     const Screen* retestEnded = run.firstShownWith(
         17, 3, "The retest was ended early: the rest stay missed. Press any key for menu ");
     ASSERT_NE(retestEnded, nullptr);
     int missed = 0;
     for (int card = 1; card <= 3; ++card)
-        missed += run.program.store.refToVerseStatus[card] == CardStatus::Missed;
+        missed += run.program.drill.refToVerseStatus[card] == CardStatus::Missed;
     EXPECT_EQ(missed, 1) << "the missed card waits for the next retest";
     EXPECT_TRUE(showsMainMenu(run.terminal.shown()));
 }

@@ -84,9 +84,9 @@ TEST_P(OneCardPack, AsksTheCardOnceCountsDownAndEndsAtTheMainMenu) {
     EXPECT_TRUE(end.matches(run.atDrillKey(2)));
     EXPECT_TRUE(showsMainMenu(run.terminal.shown()));
 
-    EXPECT_EQ(run.program.store.refToVerseStatus[1], c.refToVerse);
-    EXPECT_EQ(run.program.store.verseToRefStatus[1], c.verseToRef);
-    EXPECT_EQ(run.program.drill.askedCount, 1);
+    EXPECT_EQ(run.program.drill.refToVerseStatus[1], c.refToVerse);
+    EXPECT_EQ(run.program.drill.verseToRefStatus[1], c.verseToRef);
+    EXPECT_EQ(run.program.drill.state.askedCount, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,7 +153,7 @@ TEST_F(RefusedKeys, AtTheDirectionMenuChangeNothingAndKeysTypedWhileLoadingAreDr
         .put(23, 19, " Press selection to continue, or F1 to exit ");
     EXPECT_TRUE(menu.matches(waiting()));
     // The "1" typed ahead did not choose: the question shows the verse.
-    EXPECT_EQ(withKeys.program.drill.direction, DrillDirection::VerseToReference);
+    EXPECT_EQ(withKeys.program.drill.state.direction, DrillDirection::VerseToReference);
 }
 
 // (Escape is no refused key there: it ends the drill early.)
@@ -168,9 +168,9 @@ TEST_F(RefusedKeys, AtTheGradingPromptChangeNothingAndKeysTypedDuringTheRevealAr
     const int first = withKeys.cardShown(waiting());
     ASSERT_NE(first, 0);
     // Graded 2 as typed at the prompt, not 1 as typed ahead.
-    EXPECT_EQ(withKeys.program.store.refToVerseStatus[first], CardStatus::Missed);
-    EXPECT_EQ(withKeys.program.drill.askedCount, 1);
-    EXPECT_EQ(withKeys.program.drill.correctCount, 0);
+    EXPECT_EQ(withKeys.program.drill.refToVerseStatus[first], CardStatus::Missed);
+    EXPECT_EQ(withKeys.program.drill.state.askedCount, 1);
+    EXPECT_EQ(withKeys.program.drill.state.correctCount, 0);
 }
 
 TEST(GradeThree, AsksTheSameCardAgainAndCountsNothing) {
@@ -190,10 +190,10 @@ TEST(GradeThree, AsksTheSameCardAgainAndCountsNothing) {
     EXPECT_EQ(textAt(run.atDrillKey(2), 3, 1, 77), std::string(60, ' ') + "VERSES LEFT =  2 ");
     EXPECT_EQ(run.cardShown(run.atDrillKey(9)), 3 - card);
 
-    EXPECT_EQ(run.program.store.verseToRefStatus[card], CardStatus::Known);
-    EXPECT_EQ(run.program.store.verseToRefStatus[3 - card], CardStatus::Missed);
-    EXPECT_EQ(run.program.drill.askedCount, 2);
-    EXPECT_EQ(run.program.drill.correctCount, 1);
+    EXPECT_EQ(run.program.drill.verseToRefStatus[card], CardStatus::Known);
+    EXPECT_EQ(run.program.drill.verseToRefStatus[3 - card], CardStatus::Missed);
+    EXPECT_EQ(run.program.drill.state.askedCount, 2);
+    EXPECT_EQ(run.program.drill.state.correctCount, 1);
     EXPECT_TRUE(showsMainMenu(run.terminal.shown()));
 }
 
@@ -205,11 +205,11 @@ TEST(DrillAgain, StartsFromFreshStatusesAndCounters) {
     ASSERT_TRUE(testing::showsGradingPrompt(run.terminal.shown()));
     EXPECT_EQ(textAt(run.terminal.shown(), 3, 1, 77), std::string(60, ' ') + "VERSES LEFT =  3 ");
     for (int card = 1; card <= 3; ++card) {
-        EXPECT_EQ(run.program.store.refToVerseStatus[card], CardStatus::NotAsked) << card;
-        EXPECT_EQ(run.program.store.verseToRefStatus[card], CardStatus::NotAsked) << card;
+        EXPECT_EQ(run.program.drill.refToVerseStatus[card], CardStatus::NotAsked) << card;
+        EXPECT_EQ(run.program.drill.verseToRefStatus[card], CardStatus::NotAsked) << card;
     }
-    EXPECT_EQ(run.program.drill.askedCount, 0);
-    EXPECT_EQ(run.program.drill.refToVerseLeft, 3);
+    EXPECT_EQ(run.program.drill.state.askedCount, 0);
+    EXPECT_EQ(run.program.drill.state.refToVerseLeft, 3);
 }
 
 struct ExitCase {

@@ -56,18 +56,18 @@ TEST(QuestionOrder, EveryCardIsAskedOnceAndTheFirstIsUniformOverSixtySeeds) {
 class OpenNumberDraw : public ::testing::Test {
 protected:
     std::int16_t draw(std::int16_t count, const std::set<std::int16_t>& open) {
-        return drawOpenNumber(program, count, [&](std::int16_t n) { return open.contains(n); });
+        return drawOpenNumber(console, draws, count, [&](std::int16_t n) { return open.contains(n); });
     }
 
     ScriptedTerminal terminal;
     TextConsole console{terminal};
-    Program program{console};
+    CardDraws draws;
 };
 
 TEST_F(OpenNumberDraw, GivesEveryOrderOfFourCardsEquallyOften) {
     std::map<std::vector<std::int16_t>, int> orders;
     for (unsigned seed = 0; seed < 2400; ++seed) {
-        program.random.seed(seed);
+        draws.seed(seed);
         std::set<std::int16_t> open{1, 2, 3, 4};
         std::vector<std::int16_t> order;
         while (!open.empty()) {
@@ -90,7 +90,7 @@ TEST_F(OpenNumberDraw, DrawsTheFirstOfAHundredAndTwentyCardsUniformly) {
     for (std::int16_t n = 1; n <= 120; ++n) all.insert(n);
     std::vector<int> counts(120, 0);
     for (unsigned seed = 0; seed < 12000; ++seed) {
-        program.random.seed(seed);
+        draws.seed(seed);
         ++counts.at(draw(120, all) - 1);
     }
     // 119 degrees of freedom: 172.5 has a chance of 1 in 1000.
@@ -101,7 +101,7 @@ TEST_F(OpenNumberDraw, DrawsOnlyAmongTheOpenNumbersUniformly) {
     const std::set<std::int16_t> open{1, 60, 61, 120};
     std::map<std::int16_t, int> drawn;
     for (unsigned seed = 0; seed < 4000; ++seed) {
-        program.random.seed(seed);
+        draws.seed(seed);
         ++drawn[draw(120, open)];
     }
     std::vector<int> counts;

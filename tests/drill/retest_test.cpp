@@ -83,18 +83,18 @@ TEST(Retest, AsksEachMissedCardOnceThenHasNothingLeft) {
     EXPECT_TRUE(noticeOverTheMenu(run));
     EXPECT_TRUE(showsMainMenu(run.terminal.shown()));
 
-    const VerseStore& store = run.program.store;
+    const DrillSession& session = run.program.drill;
     for (int card = 1; card <= 8; ++card) {
         const CardStatus expected = card == 3   ? CardStatus::MissedOnRetest
                                     : card == 7 ? CardStatus::KnownOnRetest
                                                 : CardStatus::Known;
-        EXPECT_EQ(store.verseToRefStatus[card], expected) << card;
-        EXPECT_EQ(store.refToVerseStatus[card], CardStatus::NotAsked) << card;
+        EXPECT_EQ(session.verseToRefStatus[card], expected) << card;
+        EXPECT_EQ(session.refToVerseStatus[card], CardStatus::NotAsked) << card;
     }
     // The drill's score is the retest's neither to show nor to change.
-    EXPECT_EQ(run.program.drill.askedCount, 8);
-    EXPECT_EQ(run.program.drill.correctCount, 6);
-    EXPECT_EQ(scorePercentOf(run.program.drill.correctCount, run.program.drill.askedCount), 75);
+    EXPECT_EQ(run.program.drill.state.askedCount, 8);
+    EXPECT_EQ(run.program.drill.state.correctCount, 6);
+    EXPECT_EQ(scorePercentOf(run.program.drill.state.correctCount, run.program.drill.state.askedCount), 75);
 }
 
 TEST(Retest, InTheOtherDirectionHasNoSelectionsAndScrollsTheScreenByOneRow) {
@@ -116,8 +116,8 @@ TEST(Retest, InTheOtherDirectionHasNoSelectionsAndScrollsTheScreenByOneRow) {
                     .put(23, 21, message)
                     .matches(*shown));
     EXPECT_TRUE(showsMainMenu(run.terminal.shown()));
-    EXPECT_EQ(run.program.store.verseToRefStatus[3], CardStatus::Missed);
-    EXPECT_EQ(run.program.store.verseToRefStatus[7], CardStatus::Missed);
+    EXPECT_EQ(run.program.drill.verseToRefStatus[3], CardStatus::Missed);
+    EXPECT_EQ(run.program.drill.verseToRefStatus[7], CardStatus::Missed);
 }
 
 struct SameReferenceCase {
@@ -152,10 +152,10 @@ TEST_P(SameReference, GradesEveryCardOfThatReferenceOrTheFirstAndStillAsksTheOth
     ASSERT_TRUE(testing::showsGradingPrompt(second));
     EXPECT_EQ(run.cardShown(second), 5 - retested[0]) << "the other entry";
     EXPECT_EQ(textAt(second, 3, 61, 17), " VERSES LEFT = 1 ");
-    const VerseStore& store = run.program.store;
-    EXPECT_EQ(store.refToVerseStatus[1], CardStatus::Known);
-    EXPECT_EQ(store.refToVerseStatus[2], c.lower);
-    EXPECT_EQ(store.refToVerseStatus[3], c.higher);
+    const DrillSession& session = run.program.drill;
+    EXPECT_EQ(session.refToVerseStatus[1], CardStatus::Known);
+    EXPECT_EQ(session.refToVerseStatus[2], c.lower);
+    EXPECT_EQ(session.refToVerseStatus[3], c.higher);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,8 +175,8 @@ TEST(Retest, ListsEveryMissedCardOfAFullPack) {
 
     ASSERT_TRUE(testing::showsGradingPrompt(run.terminal.shown()));
     EXPECT_EQ(textAt(run.terminal.shown(), 3, 61, 19), "VERSES LEFT =  120 ");
-    EXPECT_EQ(run.program.store.missedRefToVerse.size(), 120u);
-    EXPECT_EQ(run.program.drill.missedRefToVerseLeft, 120);
+    EXPECT_EQ(run.program.drill.missedRefToVerse.size(), 120u);
+    EXPECT_EQ(run.program.drill.state.missedRefToVerseLeft, 120);
 }
 
 TEST(Retest, OfACardFromAPartialLastRecordComesToItsEnd) {
@@ -191,7 +191,7 @@ TEST(Retest, OfACardFromAPartialLastRecordComesToItsEnd) {
     EXPECT_EQ(sorted(run.cardsGraded(true)), (std::vector<int>{1, 2}));
     EXPECT_NE(run.firstShownWith(17, 3, "You have been retested with all missed verses/refs."), nullptr);
     EXPECT_TRUE(showsMainMenu(run.terminal.shown()));
-    EXPECT_EQ(run.program.store.verseToRefStatus[2], CardStatus::KnownOnRetest);
+    EXPECT_EQ(run.program.drill.verseToRefStatus[2], CardStatus::KnownOnRetest);
 }
 
 TEST(Retest, RightAfterStartHasNothingToRetestAndKeepsTheMenu) {

@@ -67,9 +67,10 @@ TEST_P(ScoreLine, IsRewrittenAfterEveryGradeOverTheEarlierOne) {
     const Screen& end = run.atDrillKey(2 * c.grades.size());
     EXPECT_EQ(textAt(end, 17, 18, 46), "  You have been quizzed with all verses/refs  ");
     EXPECT_EQ(textAt(end, 3, 1, 77), c.atTheEnd);
-    EXPECT_EQ(run.program.drill.askedCount, cards);
-    EXPECT_EQ(run.program.drill.correctCount, c.correct);
-    EXPECT_EQ(scorePercentOf(run.program.drill.correctCount, run.program.drill.askedCount), c.percent);
+    EXPECT_EQ(run.program.drill.state.askedCount, cards);
+    EXPECT_EQ(run.program.drill.state.correctCount, c.correct);
+    EXPECT_EQ(scorePercentOf(run.program.drill.state.correctCount, run.program.drill.state.askedCount),
+              c.percent);
     EXPECT_TRUE(testing::showsMainMenu(run.terminal.shown()));
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "editor_test.h"
+#include "shell/main_menu.h"
 #include "shell/run_program.h"
 
 namespace corvalin {
@@ -114,12 +115,14 @@ TEST_F(EditMenu, AFolderNamedLikeAPackIsAskedForAgainWithTheReason) {
 }
 
 TEST_F(EditMenu, ReturnToTheMainProgramHasDroppedTheLoadedPack) {
-    program.store.cardCount = 5;
-    program.packName = "JOHN.PAK";
-    terminal.type("4");
-    EXPECT_EQ(runEditor(), ShellEntry::EnterMainMenu);
-    EXPECT_EQ(program.store.cardCount, 0);
-    EXPECT_TRUE(program.packName.empty());
+    program.pack.cards.cardCount = 5;
+    program.pack.name = "JOHN.PAK";
+    terminal.type("44");
+    EXPECT_THROW(runProgramFrom(program, [&] { return readMainSelection(program); }),
+                 testing::ScriptExhausted);
+    EXPECT_TRUE(showsAt(terminal.shown(), 6, 28, "    M A I N   M E N U    "));
+    EXPECT_EQ(program.pack.cards.cardCount, 0);
+    EXPECT_TRUE(program.pack.name.empty());
     EXPECT_FALSE(console.screen().cursorVisible());
 }
 

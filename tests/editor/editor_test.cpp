@@ -17,6 +17,7 @@ void EditorTest::SetUp() {
     folder = pattern;
     previousFolder_ = fs::current_path();
     fs::current_path(folder);
+    program.packFolder = folder;
     program.secondsOfDay = [] { return 7u; };
     console.armExitKey();
 }
@@ -29,7 +30,8 @@ void EditorTest::TearDown() {
 
 std::optional<ShellEntry> EditorTest::runEditor() {
     try {
-        return enterPackEditor(program);
+        enterPackEditor(console, program.packFolder, program.bible);
+        return ShellEntry::EnterMainMenu;
     } catch (const testing::ScriptExhausted&) {
         return std::nullopt;
     }

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/program.h"
 #include "support/pack_records.h"
 #include "support/scripted_terminal.h"
-#include "ui/program.h"
 
 namespace corvalin {
 
@@ -35,7 +35,7 @@ protected:
 
     testing::ScriptedTerminal terminal;
     TextConsole console{terminal};
-    Program program{console};
+    Program program{console, "."};
     std::filesystem::path folder;
 
 private:

@@ -134,6 +134,7 @@ protected:
         folder = pattern;
         previousFolder_ = fs::current_path();
         fs::current_path(folder);
+        program.packFolder = folder;
         program.secondsOfDay = [] { return 7u; };
         auto recording = std::make_unique<RecordingPrinter>(console, terminal);
         printer = recording.get();
@@ -173,7 +174,7 @@ protected:
     fs::path folder;
     RecordingTerminal terminal;
     TextConsole console{terminal};
-    Program program{console};
+    Program program{console, "."};
     RecordingPrinter* printer;
     bool ended = false;
 
@@ -214,8 +215,8 @@ TEST_P(PrintoutNameTest, OneCardPrintsFourteenLinesAsOneJobThenTheMenuStartsAfre
     EXPECT_EQ(printing->cell(13, 27), (Cell{'P', 14, 0}));
     // Afresh: no title screen, no pack kept for a retest.
     EXPECT_TRUE(showsMainMenu(terminal.shown()));
-    EXPECT_EQ(program.store.cardCount, 0);
-    EXPECT_FALSE(program.packFile.isOpen());
+    EXPECT_EQ(program.pack.cards.cardCount, 0);
+    EXPECT_FALSE(program.pack.file.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PrintoutNameTest, ::testing::Values("JOHN.PAK", "john.pak", "John3.Pak"),
@@ -328,7 +329,7 @@ TEST_P(InterruptedPrintoutTest, CancelsTheJob) {
                   }),
                   nullptr);
         EXPECT_TRUE(showsMainMenu(console.screen()));
-        EXPECT_EQ(program.store.cardCount, 0);
+        EXPECT_EQ(program.pack.cards.cardCount, 0);
         EXPECT_FALSE(ended);
     } else {
         EXPECT_FALSE(failure.has_value());

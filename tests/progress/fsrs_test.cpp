@@ -198,12 +198,12 @@ TEST(FsrsReplay, GivesTheStepByStepStateAndIsDueOneIntervalAfterTheLastReview) {
     using std::chrono::sys_days;
     const sys_days start{std::chrono::year{2025} / 3 / 1};
     // The published sequence with times: the same-day Good ten minutes after the first Again.
-    const std::vector<Review> log{{start, Rating::Again},
-                                  {start + minutes(10), Rating::Good},
-                                  {start + minutes(10) + days(1), Rating::Good},
-                                  {start + minutes(10) + days(4), Rating::Good},
-                                  {start + minutes(10) + days(12), Rating::Good},
-                                  {start + minutes(10) + days(33), Rating::Good}};
+    const std::vector<FsrsReview> log{{start, Rating::Again},
+                                      {start + minutes(10), Rating::Good},
+                                      {start + minutes(10) + days(1), Rating::Good},
+                                      {start + minutes(10) + days(4), Rating::Good},
+                                      {start + minutes(10) + days(12), Rating::Good},
+                                      {start + minutes(10) + days(33), Rating::Good}};
     const std::optional<Schedule> schedule = kDefaults.replay(log);
     ASSERT_TRUE(schedule);
     const MemoryState stepped = stateAfter(kDefaults, kPublishedSequence);

@@ -16,23 +16,25 @@ const sys_seconds kNow = sys_days(std::chrono::year(2026) / 12 / 24) + hours(12)
 
 sys_days utcDay(sys_seconds moment) { return std::chrono::floor<days>(moment); }
 
-std::int64_t at(sys_seconds moment) { return moment.time_since_epoch().count(); }
+// A grade as the log gives it back, at a moment.
+Review graded(sys_seconds moment, int grade, std::optional<Rating> rating) {
+    return {
+        "", moment, static_cast<Grade>(grade), rating, DrillDirection::ReferenceToVerse, ReviewMode::Drill,
+        ""};
+}
 
 TEST(PackProgress, CountsCardsByTheirStateAndDrawsTheDays) {
     const std::set<std::string> cards{"known", "learning", "missed", "new"};
     const std::vector<CardHistory> histories{
         // Good four times, each when due: stability well past 21 days.
         {"known",
-         {{at(kNow - days(80)), 1, Rating::Good},
-          {at(kNow - days(77)), 1, Rating::Good},
-          {at(kNow - days(66)), 1, Rating::Good},
-          {at(kNow - days(29)), 1, Rating::Good}}},
-        {"learning", {{at(kNow - hours(1)), 1, Rating::Good}}},
+         {graded(kNow - days(80), 1, Rating::Good), graded(kNow - days(77), 1, Rating::Good),
+          graded(kNow - days(66), 1, Rating::Good), graded(kNow - days(29), 1, Rating::Good)}},
+        {"learning", {graded(kNow - hours(1), 1, Rating::Good)}},
         {"missed",
-         {{at(kNow - days(2)), 1, Rating::Good},
-          {at(kNow - hours(2)), 2, Rating::Again},
-          {at(kNow - hours(1)), 1, {}}}},
-        {"other pack", {{at(kNow), 1, Rating::Good}}},
+         {graded(kNow - days(2), 1, Rating::Good), graded(kNow - hours(2), 2, Rating::Again),
+          graded(kNow - hours(1), 1, std::nullopt)}},
+        {"other pack", {graded(kNow, 1, Rating::Good)}},
     };
     const PackProgress progress = packProgress(cards, histories, kNow, utcDay);
     EXPECT_EQ(progress.cards, 4);

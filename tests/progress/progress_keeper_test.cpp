@@ -22,14 +22,20 @@ protected:
     ProgressKeeper keeper(const std::filesystem::path& database = "progress.sqlite3") {
         return ProgressKeeper(database, [this] { return now_; });
     }
-    static GradeGiven grade(const std::string& card, int value) {
-        return {card, value, value == 1 ? Rating::Good : Rating::Again, 1, "drill"};
+    Review grade(const std::string& card, int value) const {
+        return {card,
+                now_,
+                static_cast<Grade>(value),
+                value == 1 ? Rating::Good : Rating::Again,
+                DrillDirection::ReferenceToVerse,
+                ReviewMode::Drill,
+                "/packs/THREE.PAK"};
     }
 };
 
 TEST_F(ProgressKeeperTest, TheFirstGradeOfEachCardInADrillSchedulesItAndTheRestAreLoggedOnly) {
     ProgressKeeper progress = keeper();
-    progress.beginDrill("/packs/THREE.PAK");
+    progress.beginDrill();
     progress.record(grade("one", 1));
     progress.record(grade("two", 2));
     progress.record(grade("two", 3));  // the retest of the drill
@@ -45,7 +51,7 @@ TEST_F(ProgressKeeperTest, TheFirstGradeOfEachCardInADrillSchedulesItAndTheRestA
 
     // A day later the missed card is known: FSRS takes it from Again's state.
     now_ += days(1);
-    progress.beginDrill("/packs/THREE.PAK");
+    progress.beginDrill();
     progress.record(grade("two", 1));
     progress.record(grade("two", 1));  // logged only
     const MemoryState expected = FsrsScheduler().nextState(
@@ -65,35 +71,27 @@ TEST_F(ProgressKeeperTest, TheFirstGradeOfEachCardInADrillSchedulesItAndTheRestA
 TEST_F(ProgressKeeperTest, ALogThatCannotBeKeptIsSaidOnceAndNothingElseChanges) {
     writeFile("progress.sqlite3", std::string(2048, '!'));
     ProgressKeeper progress = keeper();
-    progress.beginDrill("/packs/THREE.PAK");
+    progress.beginDrill();
     progress.record(grade("one", 1));
     EXPECT_TRUE(progress.schedules({"one"}).empty());
     const std::optional<std::string> notice = progress.takeNotice();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->rfind("Progress is not kept: ", 0), 0U) << *notice;
     EXPECT_LE(notice->size(), 79U);
-    progress.beginDrill("/packs/THREE.PAK");
+    progress.beginDrill();
     EXPECT_EQ(progress.takeNotice(), std::nullopt);
     EXPECT_EQ(readFile("progress.sqlite3"), std::string(2048, '!'));
 }
 
 TEST_F(ProgressKeeperTest, KeepsNothingWhenOffAndOpensNothingBeforeTheFirstDrill) {
     ProgressKeeper off;
-    off.beginDrill("/packs/THREE.PAK");
+    off.beginDrill();
     off.record(grade("one", 1));
     EXPECT_TRUE(off.schedules({"one"}).empty());
     EXPECT_EQ(off.takeNotice(), std::nullopt);
 
     const ProgressKeeper unused = keeper();
     EXPECT_FALSE(std::filesystem::exists("progress.sqlite3"));
-}
-
-TEST(Ratings, OfTheDrillsGradesAndOfTheSlipsOfATypedVerse) {
-    EXPECT_EQ(ratingOfGrade(1), Rating::Good);
-    EXPECT_EQ(ratingOfGrade(2), Rating::Again);
-    EXPECT_EQ(ratingOfGrade(3), Rating::Again);
-    const Rating bySlips[] = {Rating::Good, Rating::Hard, Rating::Hard, Rating::Again, Rating::Again};
-    for (int slips = 0; slips < 5; ++slips) EXPECT_EQ(ratingOfSlips(slips), bySlips[slips]) << slips;
 }
 
 }  // namespace

@@ -19,9 +19,18 @@ namespace corvalin {
 namespace {
 
 using ReviewLogTest = testing::PackFolderTest;
+using std::chrono::sys_seconds;
 
-LoggedReview review(std::int64_t time, const std::string& card, std::optional<Rating> rating = Rating::Good) {
-    return {time, card, "/packs/JOHN.PAK", 1, rating, 1, "drill"};
+sys_seconds at(std::int64_t time) { return sys_seconds(std::chrono::seconds(time)); }
+
+Review review(std::int64_t time, const std::string& card, std::optional<Rating> rating = Rating::Good) {
+    return {card,
+            at(time),
+            Grade::Known,
+            rating,
+            DrillDirection::ReferenceToVerse,
+            ReviewMode::Drill,
+            "/packs/JOHN.PAK"};
 }
 
 // What the sqlite3 program prints for a query of the log.
@@ -42,16 +51,22 @@ TEST_F(ReviewLogTest, KeepsEveryGradeAcrossOpensWithEachCardTextOnce) {
     {
         ReviewLog log("progress.sqlite3");
         log.add(review(200, "B\nverse"));
-        log.add({100, "A\nverse", "/packs/X.PAK", 2, Rating::Again, 2, "retest"});
-        log.add({300, "A\nverse", "/packs/X.PAK", 3, std::nullopt, 2, "retest"});
+        log.add({"A\nverse", at(100), Grade::NeedsStudy, Rating::Again, DrillDirection::VerseToReference,
+                 ReviewMode::Retest, "/packs/X.PAK"});
+        log.add({"A\nverse", at(300), Grade::InstantReview, std::nullopt, DrillDirection::VerseToReference,
+                 ReviewMode::Retest, "/packs/X.PAK"});
     }
     const std::vector<CardHistory> found =
         ReviewLog("progress.sqlite3").histories({"A\nverse", "B\nverse", "C"});
     ASSERT_EQ(found.size(), 2U);  // C was never graded
     EXPECT_EQ(found[0].card, "A\nverse");
     ASSERT_EQ(found[0].grades.size(), 2U);
-    EXPECT_EQ(found[0].grades[0].time, 100);
-    EXPECT_EQ(found[0].grades[0].grade, 2);
+    EXPECT_EQ(found[0].grades[0].time, at(100));
+    EXPECT_EQ(found[0].grades[0].grade, Grade::NeedsStudy);
+    // Read back as it was written.
+    EXPECT_EQ(found[0].grades[1].direction, DrillDirection::VerseToReference);
+    EXPECT_EQ(found[0].grades[1].mode, ReviewMode::Retest);
+    EXPECT_EQ(found[0].grades[1].pack, "/packs/X.PAK");
     EXPECT_EQ(found[0].grades[0].rating, Rating::Again);
     EXPECT_EQ(found[0].grades[1].rating, std::nullopt);
     EXPECT_EQ(found[1].grades.at(0).rating, Rating::Good);

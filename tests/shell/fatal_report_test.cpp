@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "shell/program.h"
 #include "shell/run_program.h"
 #include "support/scripted_terminal.h"
-#include "ui/program.h"
 
 namespace corvalin {
 namespace {

@@ -15,7 +15,7 @@ using testing::textAt;
 struct ProgramRun {
     ScriptedTerminal terminal;
     TextConsole console{terminal};
-    Program program{console};
+    Program program{console, "."};
     bool ended = false;
 
     ProgramRun() {

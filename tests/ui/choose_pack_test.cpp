@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::cardRecord;
 using testing::PackFolderTest;
-using testing::RecordingTerminal;
 using testing::packOfCards;
+using testing::RecordingTerminal;
 using testing::textAt;
 
 constexpr const char* kDamagedPackMessage =
@@ -53,7 +53,7 @@ bool showsMainMenu(const Screen& screen) {
 struct ScriptedProgram {
     RecordingTerminal terminal;
     TextConsole console{terminal};
-    Program program{console};
+    Program program{console, "."};
 
     ScriptedProgram() {
         program.secondsOfDay = [] { return 7u; };
@@ -62,6 +62,7 @@ struct ScriptedProgram {
     // The whole program from the title screen: any key, then main-menu choice 1, then `keys`.
     void runChoiceOneWith(const std::string& keys) {
         terminal.type(" 1").type(keys);
+        program.packFolder = fs::current_path();
         try {
             runProgram(program);
             ADD_FAILURE() << "the program ended";
@@ -71,7 +72,8 @@ struct ScriptedProgram {
     // choosePack alone; nothing when it was still waiting for a key at the end of the script.
     std::optional<PackChoice> choose() {
         try {
-            return choosePack(program);
+            program.packFolder = fs::current_path();
+            return choosePack(console, program.packFolder, program.pack);
         } catch (const testing::ScriptExhausted&) {
             return std::nullopt;
         }
@@ -111,7 +113,7 @@ protected:
     }
     // The store holds cards 1 to `count` of packOfCards, separators included.
     void expectCardsStored(int count) const {
-        const VerseStore& store = run.program.store;
+        const VerseStore& store = run.program.pack.cards;
         for (int n = 1; n <= count; ++n) {
             const ScriptureCard card = ScriptureCard::fromRecord(cardRecord(n));
             EXPECT_EQ(store.references[n], card.reference) << n;
@@ -154,11 +156,11 @@ TEST_F(ChoosePackTest, ThreeCardPackShowsEachCardNumberAndLeavesForTheDirectionM
     writeFile("THREE.PAK", packOfCards(3));
     run.runChoiceOneWith("THREE.PAK\r");
     EXPECT_EQ(run.progressShown(), progressNumbers(1, 3));
-    EXPECT_EQ(run.program.store.cardCount, 3);
+    EXPECT_EQ(run.program.pack.cards.cardCount, 3);
     expectCardsStored(3);
-    EXPECT_TRUE(run.program.store.references[4].empty());
-    EXPECT_EQ(run.program.packName, "THREE.PAK");
-    EXPECT_TRUE(run.program.packFile.isOpen());
+    EXPECT_TRUE(run.program.pack.cards.references[4].empty());
+    EXPECT_EQ(run.program.pack.name, "THREE.PAK");
+    EXPECT_TRUE(run.program.pack.file.isOpen());
     EXPECT_EQ(textAt(run.screen(), 10, 29, 23), " 1 - REFERENCE to VERSE");
     EXPECT_EQ(readFile("THREE.PAK"), packOfCards(3));
 }
@@ -185,7 +187,7 @@ TEST_P(MissingNameTest, BringsTheListingBackWithoutAMessageAndLeavesNoFile) {
     EXPECT_EQ(textAt(run.screen(), 2, 1, 18), "WORD    .PAK      ");
     EXPECT_TRUE(showsPackPrompt(run.screen()));
     EXPECT_EQ(textAt(run.screen(), 22, 43, 30), std::string(30, ' '));
-    EXPECT_EQ(run.program.store.cardCount, 0);
+    EXPECT_EQ(run.program.pack.cards.cardCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MissingNameTest,
@@ -198,8 +200,8 @@ TEST_F(ChoosePackTest, ANameInAnotherCaseOpensTheOnePackOfThatName) {
     writeFile("WORD.PAK", cardRecord(1));
     run.terminal.type("word.pak\r");
     EXPECT_EQ(run.choose(), PackChoice::Loaded);
-    EXPECT_EQ(run.program.store.cardCount, 1);
-    EXPECT_EQ(run.program.packName, "word.pak") << "shown as typed";
+    EXPECT_EQ(run.program.pack.cards.cardCount, 1);
+    EXPECT_EQ(run.program.pack.name, "word.pak") << "shown as typed";
     EXPECT_EQ(names(), std::set<std::string>{"WORD.PAK"});
 }
 
@@ -210,7 +212,7 @@ TEST_F(ChoosePackTest, ANameInAnotherCaseOfTwoPacksOpensNeither) {
     run.terminal.type("word.pak\r");
     EXPECT_FALSE(run.choose());
     EXPECT_TRUE(showsPackPrompt(run.screen()));
-    EXPECT_EQ(run.program.store.cardCount, 0);
+    EXPECT_EQ(run.program.pack.cards.cardCount, 0);
 }
 
 TEST_F(ChoosePackTest, EmptyNameGoesBackToTheMainMenu) {
@@ -219,7 +221,7 @@ TEST_F(ChoosePackTest, EmptyNameGoesBackToTheMainMenu) {
     run.runChoiceOneWith("\r");
     EXPECT_TRUE(showsMainMenu(run.screen()));
     EXPECT_EQ(names(), before);
-    EXPECT_FALSE(run.program.packFile.isOpen());
+    EXPECT_FALSE(run.program.pack.file.isOpen());
 }
 
 // An empty file may be another program's new pack, about to get its first card: it stays.
@@ -243,8 +245,8 @@ TEST_F(ChoosePackTest, PackOf121RecordsIsCalledDamagedAfterStoringOnly120Cards) 
     EXPECT_EQ(run.progressShown(), progressNumbers(1, 120));
     expectCardsStored(120);
     // The interrupted load does not count its cards.
-    EXPECT_EQ(run.program.store.cardCount, 0);
-    EXPECT_FALSE(run.program.packFile.isOpen());
+    EXPECT_EQ(run.program.pack.cards.cardCount, 0);
+    EXPECT_FALSE(run.program.pack.file.isOpen());
 
     const auto& shown = run.terminal.everyScreen;
     const auto damaged = std::find_if(shown.begin(), shown.end(), showsDamagedPackMessage);
@@ -279,7 +281,7 @@ TEST_P(UnopenableNameTest, IsAskedForAgainWithTheReasonAndLeftAsItWas) {
     EXPECT_EQ(textAt(run.screen(), 24, 9, static_cast<int>(GetParam().notice.size()) + 1),
               GetParam().notice + " ");
     EXPECT_EQ(names(), before);
-    EXPECT_FALSE(run.program.packFile.isOpen());
+    EXPECT_FALSE(run.program.pack.file.isOpen());
     EXPECT_FALSE(run.showedDamagedPackMessage());
 }
 
@@ -313,21 +315,21 @@ TEST_P(PartialRecordTest, CountsToTheNearestRecordAndCompletesTheLastOne) {
     run.terminal.type("PART.PAK\r");
     ASSERT_EQ(run.choose(), PackChoice::Loaded);
     const int cards = GetParam().cards;
-    EXPECT_EQ(run.program.store.cardCount, cards);
+    EXPECT_EQ(run.program.pack.cards.cardCount, cards);
     EXPECT_EQ(run.progressShown(), progressNumbers(1, cards));
     expectCardsStored(3);
     if (cards == 4) {
         // What the file holds of card 4 is kept; its fields past the end are blank lines.
         const ScriptureCard whole = ScriptureCard::fromRecord(cardRecord(4));
-        EXPECT_EQ(run.program.store.references[4], whole.reference);
+        EXPECT_EQ(run.program.pack.cards.references[4], whole.reference);
         for (std::size_t line = 1; line <= ScriptureCard::lineCount; ++line) {
             const bool present = lineFieldOffset(line) + ScriptureCard::lineFieldLength <= extra;
-            EXPECT_EQ(run.program.store.verseLines[4][line - 1],
+            EXPECT_EQ(run.program.pack.cards.verseLines[4][line - 1],
                       present ? whole.lineFields[line - 1] : kBlankLineField)
                 << line;
         }
     } else {
-        EXPECT_TRUE(run.program.store.references[4].empty());
+        EXPECT_TRUE(run.program.pack.cards.references[4].empty());
     }
     EXPECT_EQ(fs::file_size(folder_ / "PART.PAK"), 3 * ScriptureCard::recordLength + extra);
 }
@@ -348,11 +350,11 @@ TEST_F(ChoosePackTest, ChoosingAgainWhileAPackIsOpenLoadsTheNewPackWithoutCallin
     const std::size_t descriptorsBefore = openDescriptors();
     run.terminal.type("ONE.PAK\r").type("TWO.PAK\r");
     ASSERT_EQ(run.choose(), PackChoice::Loaded);
-    EXPECT_EQ(run.program.store.cardCount, 1);
+    EXPECT_EQ(run.program.pack.cards.cardCount, 1);
     ASSERT_EQ(run.choose(), PackChoice::Loaded);
-    EXPECT_EQ(run.program.store.cardCount, 2);
+    EXPECT_EQ(run.program.pack.cards.cardCount, 2);
     expectCardsStored(2);
-    EXPECT_EQ(run.program.packName, "TWO.PAK");
+    EXPECT_EQ(run.program.pack.name, "TWO.PAK");
     EXPECT_FALSE(run.showedDamagedPackMessage());
     // The first pack was closed: only the second stays open.
     EXPECT_EQ(openDescriptors(), descriptorsBefore + 1);

@@ -84,7 +84,7 @@ TEST_F(ListFilesTest, PathLineThenFourCellsARowWithLongNamesKeptWholeThenBytesFr
     }
     fs::create_directory(folder_ / "FOLDER.PAK");
 
-    EXPECT_EQ(listFiles(console, "*.PAK"), Listing::Listed);
+    EXPECT_EQ(listFiles(console, folder_, "*.PAK"), Listing::Listed);
 
     EXPECT_EQ(row(1), pathLine());
     // A two-cell name that would not fit the rest of a row starts the next one.
@@ -98,7 +98,7 @@ TEST_F(ListFilesTest, PathLineThenFourCellsARowWithLongNamesKeptWholeThenBytesFr
 
 TEST_F(ListFilesTest, NoMatchWritesOnlyThePathLine) {
     writeFile("NOTES.TXT", "x");
-    EXPECT_EQ(listFiles(console, "*.PAK"), Listing::NothingMatched);
+    EXPECT_EQ(listFiles(console, folder_, "*.PAK"), Listing::NothingMatched);
     EXPECT_EQ(row(1), pathLine());
     EXPECT_EQ(row(2), std::string(80, ' '));
     EXPECT_EQ(console.cursorRow(), 2);
@@ -106,11 +106,9 @@ TEST_F(ListFilesTest, NoMatchWritesOnlyThePathLine) {
 
 TEST_F(ListFilesTest, AFolderThatCannotBeReadIsSaidToBeSoInPlainWords) {
     fs::create_directory(folder_ / "GONE");
-    fs::current_path(folder_ / "GONE");
     fs::remove(folder_ / "GONE");
-    EXPECT_EQ(listFiles(console, "*.PAK"), Listing::Unlistable);
-    fs::current_path(folder_);
-    EXPECT_EQ(row(1), padded("(the current folder)", 80));
+    EXPECT_EQ(listFiles(console, folder_ / "GONE", "*.PAK"), Listing::Unlistable);
+    EXPECT_EQ(row(1), padded((folder_ / "GONE").string(), 80));
     EXPECT_EQ(row(2), padded("This folder cannot be listed: it is no longer there.", 80));
     EXPECT_EQ(console.cursorRow(), 3);
 }

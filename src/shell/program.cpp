@@ -1,13 +1,12 @@
-#include "ui/program.h"
+#include "shell/program.h"
 
 namespace corvalin {
 
 void discardProgramState(Program& program) {
     program.console.tone(0, 0);
-    program.packFile.close();
-    program.store = VerseStore{};
-    program.packName.clear();
-    program.drill = DrillState{};
+    program.pack.file.close();
+    program.pack = LoadedPack{};
+    program.drill = DrillSession{};
 }
 
 void initialiseProgram(Program& program) {

@@ -1,0 +1,31 @@
+#include "progress/review.h"
+
+#include <array>
+#include <utility>
+
+namespace corvalin {
+namespace {
+
+constexpr std::array<std::pair<ReviewMode, std::string_view>, 3> kModeNames = {{
+    {ReviewMode::Drill, "drill"},
+    {ReviewMode::Retest, "retest"},
+    {ReviewMode::Typing, "typing"},
+}};
+
+}  // namespace
+
+std::string_view modeName(ReviewMode mode) {
+    for (const auto& [named, name] : kModeNames) {
+        if (named == mode) return name;
+    }
+    return "drill";
+}
+
+std::optional<ReviewMode> modeNamed(std::string_view name) {
+    for (const auto& [mode, named] : kModeNames) {
+        if (named == name) return mode;
+    }
+    return std::nullopt;
+}
+
+}  // namespace corvalin

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "progress/fsrs.h"
+
+namespace corvalin {
+
+// The grade a user gives at the grading menu, by its key. Which rating each tells the
+// scheduler is the drill's to decide.
+enum class Grade : std::int8_t {
+    Known = 1,          // "You knew the verse"
+    NeedsStudy = 2,     // "Needs more study"
+    InstantReview = 3,  // "INSTANT review of verse": the same card again, nothing counted
+};
+
+enum class DrillDirection : std::int8_t { ReferenceToVerse = 1, VerseToReference = 2 };
+
+// How the card was asked.
+enum class ReviewMode : std::int8_t { Drill, Retest, Typing };
+
+// One grade given: made where the grade is given, written to the review log as one row, and
+// read back from it as the same value.
+struct Review {
+    std::string card;  // cardKey()
+    std::chrono::sys_seconds time;
+    Grade grade = Grade::Known;
+    std::optional<Rating> rating;  // what it told the scheduler; nothing for a grade only logged
+    DrillDirection direction = DrillDirection::ReferenceToVerse;
+    ReviewMode mode = ReviewMode::Drill;
+    std::string pack;  // the path of the pack it was asked from
+};
+
+// The mode as the log writes it ("drill", "retest", "typing"), and back; nothing for a text
+// that names no mode.
+std::string_view modeName(ReviewMode mode);
+std::optional<ReviewMode> modeNamed(std::string_view name);
+
+}  // namespace corvalin
