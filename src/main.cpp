@@ -90,9 +90,9 @@ int runFullScreen(const corvalin::RunSettings& settings, const corvalin::FullScr
     std::optional<corvalin::NcursesTerminal> terminalHolder;
     try {
         terminalHolder.emplace();
-    } catch (const corvalin::TerminalUnusable& unusable) {
+    } catch (const corvalin::Failure& unusable) {
         std::fprintf(stderr, "corvalin: %s; run it in a terminal such as xterm (see corvalin --help)\n",
-                     unusable.reason.c_str());
+                     unusable.what());
         return 1;
     }
     corvalin::NcursesTerminal& terminal = *terminalHolder;

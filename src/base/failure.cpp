@@ -60,6 +60,7 @@ const char* failureKindName(FailureKind kind) {
     case FailureKind::Damaged: return "damaged";
     case FailureKind::WrongUsage: return "wrong usage";
     case FailureKind::Busy: return "busy";
+    case FailureKind::Unusable: return "unusable";
     case FailureKind::Internal: return "internal error";
     }
     return "unknown failure";

@@ -30,6 +30,7 @@ enum class FailureKind : int {
     Damaged = 113,        // a file of the program's own that is not what it should be
     WrongUsage = 114,     // a command called the wrong way
     Busy = 115,           // another program holds it longer than the program waits
+    Unusable = 116,       // a terminal that cannot show the program
     Internal = 255,
 };
 

@@ -7,6 +7,9 @@
 
 namespace corvalin {
 
+// What work that gives nothing back gives when it succeeds: Result<Done>.
+struct Done {};
+
 // A value, or the Failure that kept it from being made: for work whose failure is an answer
 // the caller goes on with (no Bible installed, a reference that names nothing), rather than an
 // end of what the caller was doing.

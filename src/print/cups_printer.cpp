@@ -74,22 +74,21 @@ Readiness CupsPrinter::isReady() {
     DestPtr dest = defaultDestination();
     if (!dest) {
         if (queue_) {
-            return Readiness::notReady("there is no printer " + queue_->value + " (set in " + queue_->name +
-                                       ")");
+            return notReady("there is no printer " + queue_->value + " (set in " + queue_->name + ")");
         }
-        return Readiness::notReady("no default printer is set: set PRINTER or CORVALIN_PRINTER");
+        return notReady("no default printer is set: set PRINTER or CORVALIN_PRINTER");
     }
     const std::string queue = dest->name;
     const char* accepting =
         cups().cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const char* state = cups().cupsGetOption("printer-state", dest->num_options, dest->options);
     if (accepting == nullptr || std::string_view(accepting) != "true") {
-        return Readiness::notReady("queue " + queue + " is not accepting jobs");
+        return notReady("queue " + queue + " is not accepting jobs");
     }
     if (state == nullptr || std::atoi(state) == IPP_PSTATE_STOPPED) {
-        return Readiness::notReady("queue " + queue + " is stopped");
+        return notReady("queue " + queue + " is stopped");
     }
-    return Readiness::ready();
+    return Done{};
 }
 
 void CupsPrinter::beginJob(std::string_view title) {

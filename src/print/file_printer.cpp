@@ -51,15 +51,15 @@ Readiness FilePrinter::isReady() {
     const std::string cannot = "cannot write " + path_.string() + ": ";
     struct stat status {};
     if (stat(path_.c_str(), &status) != 0) {
-        if (errno != ENOENT) return Readiness::notReady(cannot + lowerFirst(std::strerror(errno)));
-        if (canCreate(path_)) return Readiness::ready();
-        return Readiness::notReady(
-            cannot + (errno == ENOENT ? "there is no such folder" : lowerFirst(std::strerror(errno))));
+        if (errno != ENOENT) return notReady(cannot + lowerFirst(std::strerror(errno)));
+        if (canCreate(path_)) return Done{};
+        return notReady(cannot +
+                        (errno == ENOENT ? "there is no such folder" : lowerFirst(std::strerror(errno))));
     }
-    if (S_ISDIR(status.st_mode)) return Readiness::notReady(cannot + "it is a folder");
-    if (S_ISSOCK(status.st_mode)) return Readiness::notReady(cannot + "it is a socket");
-    if (!mayWrite(path_.c_str())) return Readiness::notReady(cannot + lowerFirst(std::strerror(errno)));
-    return Readiness::ready();
+    if (S_ISDIR(status.st_mode)) return notReady(cannot + "it is a folder");
+    if (S_ISSOCK(status.st_mode)) return notReady(cannot + "it is a socket");
+    if (!mayWrite(path_.c_str())) return notReady(cannot + lowerFirst(std::strerror(errno)));
+    return Done{};
 }
 
 void FilePrinter::beginJob(std::string_view) {

@@ -13,7 +13,7 @@ Readiness printerReadiness(Printer& printer) {
         return printer.isReady();
     } catch (const Failure& failure) {
         // The printing system itself cannot be used (its library is missing, say).
-        return Readiness::notReady(failure.cause());
+        return notReady(failure.cause());
     }
 }
 
@@ -81,7 +81,7 @@ void printListing(TextConsole& console, Printer& printer, const LoadedPack& pack
 PrintoutEnd printMemoryPack(TextConsole& console, Printer& printer, const std::filesystem::path& folder,
                             LoadedPack& pack) {
     if (const Readiness readiness = printerReadiness(printer); !readiness) {
-        showPrinterMessage(console, *readiness.problem);
+        showPrinterMessage(console, readiness.failure().what());
         return PrintoutEnd::PrinterNotReady;
     }
     if (choosePack(console, folder, pack) == PackChoice::BackToMainMenu) return PrintoutEnd::NoPackChosen;

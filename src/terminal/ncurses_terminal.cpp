@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "console/code_page_437.h"
 #include "console/line_wrapping.h"
 #include "terminal/glyphs.h"
@@ -105,12 +106,15 @@ NcursesTerminal::NcursesTerminal() {
     const std::string named =
         type == nullptr || *type == '\0' ? std::string("TERM is not set") : "TERM=" + std::string(type);
     screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) throw TerminalUnusable{"the terminal type is not known here (" + named + ")"};
+    if (screen_ == nullptr) {
+        throw Failure::saying(FailureKind::Unusable, "the terminal type is not known here (" + named + ")");
+    }
     if (capability("cup") == nullptr) {
         endwin();
         delscreen(screen_);
-        throw TerminalUnusable{"this terminal (" + named +
-                               ") cannot move the cursor, which the full-screen program needs"};
+        throw Failure::saying(
+            FailureKind::Unusable,
+            "this terminal (" + named + ") cannot move the cursor, which the full-screen program needs");
     }
     active_ = true;
     cbreak();

@@ -12,11 +12,6 @@ struct screen;  // ncurses' SCREEN
 
 namespace corvalin {
 
-// Thrown when the terminal cannot show the program (unknown, or unable to move the cursor).
-struct TerminalUnusable {
-    std::string reason;
-};
-
 // The real terminal through ncursesw: one window, the screen model drawn cell by cell and
 // sent with one refresh per wait. Restores the terminal when destroyed, on a handled signal
 // and on a crash.
@@ -25,7 +20,8 @@ public:
     static constexpr int minimumRows = 24;  // row 25 is never used
     static constexpr int minimumColumns = 80;
 
-    // Throws TerminalUnusable, having changed nothing, when the terminal cannot be used.
+    // Throws Failure(Unusable), having changed nothing, when the terminal cannot show the
+    // program (unknown, or unable to move the cursor).
     NcursesTerminal();
     ~NcursesTerminal() override;
     NcursesTerminal(const NcursesTerminal&) = delete;

@@ -7,16 +7,15 @@
 #include <string_view>
 #include <utility>
 
+#include "base/result.h"
+
 namespace corvalin {
 
 // Whether a printer can take a job, and if not, why, in plain words for the screen.
-struct Readiness {
-    std::optional<std::string> problem;  // nothing: ready
-
-    static Readiness ready() { return {}; }
-    static Readiness notReady(std::string why) { return {std::move(why)}; }
-    explicit operator bool() const { return !problem; }
-};
+using Readiness = Result<Done>;
+inline Readiness notReady(std::string why) {
+    return Failure::saying(FailureKind::DeviceFault, std::move(why));
+}
 
 // Where a printout goes. Lines are code page 437 bytes; each sink converts for its destination.
 class Printer {

@@ -22,7 +22,7 @@ using Folders = std::set<std::string>;
 const std::map<std::string, Folders>& allowedIncludes() {
     static const std::map<std::string, Folders> table = {
         {"console", {"console"}},
-        {"terminal", {"terminal", "console"}},
+        {"terminal", {"terminal", "base", "console"}},
         {"base", {"base", "console"}},
         {"packs", {"packs", "base", "console"}},
         {"bible", {"bible", "packs", "base", "console"}},

@@ -82,7 +82,7 @@ TEST_P(CupsPrinterUnreadyTest, IsReadyTurnsFalse) {
 
     const Readiness readiness = (GetParam().queue ? named : printer).isReady();
     ASSERT_FALSE(readiness);
-    EXPECT_EQ(*readiness.problem, GetParam().why);
+    EXPECT_EQ(std::string(readiness.failure().what()), GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +111,8 @@ TEST_F(CupsPrinterTest, NoDestinationWhenNoQueueIsTheDefault) {
     cups.addQueue("listing");
     const Readiness readiness = printer.isReady();
     ASSERT_FALSE(readiness);
-    EXPECT_EQ(*readiness.problem, "no default printer is set: set PRINTER or CORVALIN_PRINTER");
+    EXPECT_EQ(std::string(readiness.failure().what()),
+              "no default printer is set: set PRINTER or CORVALIN_PRINTER");
 }
 
 TEST_F(CupsPrinterTest, AQueueRejectingJobsRefusesTheJob) {

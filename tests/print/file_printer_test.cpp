@@ -80,7 +80,8 @@ TEST_P(FilePrinterReadinessTest, TellsWhetherThePathTakesOutput) {
     const Readiness readiness = printer.isReady();
     EXPECT_EQ(static_cast<bool>(readiness), GetParam().ready);
     if (!readiness) {
-        EXPECT_EQ(*readiness.problem, "cannot write " + path.string() + ": " + GetParam().why);
+        EXPECT_EQ(std::string(readiness.failure().what()),
+                  "cannot write " + path.string() + ": " + GetParam().why);
     }
 
     EXPECT_EQ(fs::exists(path), existed);

@@ -95,7 +95,7 @@ public:
 
     Readiness isReady() override {
         events.push_back("isReady");
-        return ready ? Readiness::ready() : Readiness::notReady("queue listing is stopped");
+        return ready ? Done{} : notReady("queue listing is stopped");
     }
     void beginJob(std::string_view title) override { events.push_back("begin " + std::string(title)); }
     void writeLine(std::string_view line) override {
