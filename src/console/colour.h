@@ -26,4 +26,13 @@ enum class Colour : std::uint8_t {
 
 constexpr int colourNumber(Colour colour) { return static_cast<int>(colour); }
 
+// The colours a piece of a screen is drawn in.
+struct Style {
+    Colour foreground;
+    Colour background;
+};
+
+// Almost everything is drawn yellow on black.
+inline constexpr Style kScreenStyle{Colour::Yellow, Colour::Black};
+
 }  // namespace corvalin

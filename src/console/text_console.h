@@ -36,6 +36,7 @@ public:
         screen_.setColours(colourNumber(foreground), colourNumber(background));
     }
     void setColour(Colour foreground) { screen_.setForeground(colourNumber(foreground)); }
+    void setStyle(Style style) { setColour(style.foreground, style.background); }
     void moveCursor(int row, int column) { screen_.moveCursor(row, column); }
     void moveCursorToColumn(int column) { screen_.moveCursor(screen_.cursorRow(), column); }
     void setCursorVisible(bool visible) { screen_.setCursorVisible(visible); }

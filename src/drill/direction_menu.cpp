@@ -1,13 +1,20 @@
 #include "drill/direction_menu.h"
 
+#include <array>
 #include <string>
 
+#include "console/placed_text.h"
 #include "drill/question_cycle.h"
 #include "drill/retest.h"
 #include "ui/frames.h"
 
 namespace corvalin {
 namespace {
+
+constexpr std::array<PlacedText, 2> kDirections = {{
+    {10, 29, " 1 - REFERENCE to VERSE"},
+    {12, 29, " 2 - VERSE to REFERENCE"},
+}};
 
 DrillDirection readDirection(TextConsole& console) {
     for (;;) {
@@ -33,14 +40,9 @@ void startDrill(DrillTools& tools) {
 
 void chooseDirection(DrillTools& tools, MenuMode mode) {
     TextConsole& console = tools.console;
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.clearScreen();
-    console.moveCursor(10, 29);
-    console.write(" 1 -");
-    console.write(" REFERENCE to VERSE");
-    console.moveCursor(12, 29);
-    console.write(" 2 -");
-    console.write(" VERSE to REFERENCE");
+    writePlaced(console, kDirections);
     drawFramedBox(console, 26, 55, 7, 15);
     console.moveCursor(23, 19);
     console.write(" Press selection to continue, or F1 to exit ");

@@ -29,7 +29,7 @@ void showQuestion(TextConsole& console, const QuestionView& view, const CardText
 }
 
 void drawQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     for (int row = 4; row <= 24; ++row) {
         console.moveCursor(row, 1);
         console.writeSpaces(80);
@@ -62,7 +62,7 @@ void revealAnswer(TextConsole& console, const QuestionView& view, const CardText
 }
 
 void drawGradingMenu(TextConsole& console) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     drawFramedBox(console, 16, 65, 19, 23);
     console.moveCursor(20, 17);
     console.writeLine(" 1 - You knew the verse......(go to next verse) ");

@@ -80,7 +80,7 @@ bool startRetest(DrillTools& tools) {
     TextConsole& console = tools.console;
     buildRetestLists(console, tools.pack.cards, tools.session);
     if (tools.session.missedRefToVerse.empty() && tools.session.missedVerseToRef.empty()) {
-        console.setColour(Colour::Yellow, Colour::Black);
+        console.setStyle(kScreenStyle);
         console.moveCursor(23, 20);
         console.write(" There are no verses/refs to be retested on ");
         console.pauseForMessage(Pause::ReadMessage);

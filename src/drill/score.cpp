@@ -12,7 +12,7 @@ std::int16_t scorePercentOf(std::int16_t correct, std::int16_t asked) {
 
 void showScoreLine(TextConsole& console, std::int16_t correct, std::int16_t asked) {
     const std::int16_t percent = scorePercentOf(correct, asked);
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.moveCursor(3, 1);
     console.writeLine(" # ASKED =");
     console.moveCursor(3, 18);
@@ -35,7 +35,7 @@ void showScoreLine(TextConsole& console, std::int16_t correct, std::int16_t aske
 namespace {
 
 void showDrillEnd(TextConsole& console, std::string_view how) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.moveCursor(17, 18);
     console.write(how);
     console.moveCursor(23, 20);

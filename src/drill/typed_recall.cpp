@@ -29,7 +29,7 @@ struct Typed {
 };
 
 void writeCentred(TextConsole& console, int row, const std::string& text) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.moveCursor(row, 1);
     console.writeSpaces(Screen::columns);
     console.moveCursor(row, 1 + static_cast<int>((Screen::columns - text.size()) / 2));
@@ -93,7 +93,6 @@ Typed typeVerse(TextConsole& console, const CardTexts& card) {
 // The reference typed on one line, then the card's in its place.
 Typed typeReference(TextConsole& console, BibleLibrary& bible, const CardTexts& card) {
     writeCentred(console, 23, " Type the reference, then Enter:  Esc gives up ");
-    console.setColour(Colour::Yellow, Colour::Black);
     console.moveCursor(kAnswerRow, kAnswerColumn);
     const std::optional<std::string> typed = console.readShortLine("Reference: ", kLongestReference);
     const bool right = typed && namesTheSameVerses(bible, *typed, card.reference);
@@ -102,7 +101,7 @@ Typed typeReference(TextConsole& console, BibleLibrary& bible, const CardTexts& 
         console.moveCursor(kAnswerRow, kAnswerColumn + 11);
         console.write(*typed);
     }
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     writeReference(console, card);
     const Grade proposed = right ? Grade::Known : Grade::NeedsStudy;
     return {proposed, right ? Rating::Good : Rating::Again,

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/placed_text.h"
 #include "editor/editor_file.h"
 #include "ui/error_recovery.h"
 #include "ui/frames.h"
@@ -9,22 +10,17 @@
 namespace corvalin {
 namespace {
 
-struct Command {
-    int row;
-    int column;
-    const char* text;
-};
-
-constexpr std::array<Command, 4> kCommands = {{
-    {17, 10, " <E>  - EDIT Current Verse"},
-    {18, 10, "<Esc> - RETURN to Main Menu"},
-    {17, 42, "<PgUp> - SEARCH to TOP of file"},
-    {18, 42, "<PgDn> - SEARCH to END of file"},
+constexpr std::array<PlacedText, 5> kCommands = {{
+    {16, 33, " EDIT COMMANDS "},
+    {17, 10, " <E>  - EDIT Current Verse", true},
+    {18, 10, "<Esc> - RETURN to Main Menu", true},
+    {17, 42, "<PgUp> - SEARCH to TOP of file", true},
+    {18, 42, "<PgDn> - SEARCH to END of file", true},
 }};
 
 void showCard(TextConsole& console, const EditorFile& pack, std::int16_t number, const CardFields& fields) {
     console.clearScreen();
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     drawFramedBox(console, 1, 80, 3, 13);
     console.moveCursor(3, 30);
     console.write(" " + pack.name + " - VERSE");
@@ -37,14 +33,8 @@ void showCard(TextConsole& console, const EditorFile& pack, std::int16_t number,
         console.write(std::to_string(n) + " : ");
         console.writeLine(fields[n - 1]);
     }
-    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 7, 73, 16, 19);
-    console.moveCursor(16, 33);
-    console.write(" EDIT COMMANDS ");
-    for (const Command& command : kCommands) {
-        console.moveCursor(command.row, command.column);
-        console.writeLine(command.text);
-    }
+    writePlaced(console, kCommands);
     console.writeLine();
 }
 
@@ -52,7 +42,7 @@ void showCard(TextConsole& console, const EditorFile& pack, std::int16_t number,
 
 // Under the command panel: why the card on the screen is not the one in the pack.
 void showNotWritten(TextConsole& console, const Failure& failure) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.moveCursor(21, 1);
     console.writeLine(("Not saved: " + failure.cause() + ".").substr(0, Screen::columns - 1));
     console.write("PgUp or PgDn shows the pack as it is now.");
@@ -71,7 +61,7 @@ void browseCards(TextConsole& console, const std::filesystem::path& folder) {
     };
     readCard();
     for (;;) {
-        console.setColour(Colour::Yellow, Colour::Black);
+        console.setStyle(kScreenStyle);
         const Key key = console.awaitKey();
         if (key == keys::escape) return;
         if (key == Key::character('e') || key == Key::character('E')) {

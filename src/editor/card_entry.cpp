@@ -13,7 +13,7 @@ namespace {
 
 // The loader takes a pack of more cards as damaged, so entry never writes another one.
 void showPackFull(TextConsole& console, const std::string& name) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.clearScreen();
     drawFramedBox(console, 7, 73, 9, 15);
     console.moveCursor(11, 10);

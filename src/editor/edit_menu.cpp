@@ -25,9 +25,8 @@ constexpr int returnToMainProgram = 4;
 
 void showEditMenu(TextConsole& console) {
     drawMenu(console, "    E D I T   M E N U    ", 9, 23, kChoices);
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     drawFramedBox(console, 4, 76, 3, 17);
-    console.setColour(Colour::Yellow, Colour::Black);
 }
 
 int readEditChoice(TextConsole& console) {

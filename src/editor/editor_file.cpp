@@ -23,7 +23,7 @@ EditorFile choosePackToEdit(TextConsole& console, const std::filesystem::path& f
     std::string notice;
     for (;;) {
         console.clearScreen();
-        console.setColour(Colour::Yellow, Colour::Black);
+        console.setStyle(kScreenStyle);
         listFiles(console, folder, packFilePattern);
         // The row between the listing and the prompt says why the last name was refused.
         console.writeLine(notice.substr(0, Screen::columns - 1));
@@ -96,7 +96,7 @@ Correction correctCardField(TextConsole& console, CardFields& fields) {
 }
 
 void showNotSaved(TextConsole& console, const EditorFile& pack, const Failure& failure) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.writeLine();
     console.writeLine(("The card was not saved in " + pack.name + ":").substr(0, Screen::columns - 1));
     console.writeLine(("  " + failure.cause() + ".").substr(0, Screen::columns - 1));

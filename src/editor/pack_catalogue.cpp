@@ -6,7 +6,7 @@
 namespace corvalin {
 
 void showPackCatalogue(TextConsole& console, const std::filesystem::path& folder) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.clearScreen();
     listFiles(console, folder, packFilePattern);
     console.writeLine();

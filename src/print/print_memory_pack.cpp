@@ -22,14 +22,13 @@ Readiness printerReadiness(Printer& printer) {
 void showPrinterMessage(TextConsole& console, const std::string& why) {
     constexpr int column = 20;
     console.moveCursor(23, column);
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.writeLine("    Please Check Your Printer is ONLINE    ");
     console.moveCursor(24, column);
     console.write(why.substr(0, Screen::columns - column));
     console.pauseForMessage(Pause::ReadMessage);
     console.moveCursor(24, column);
     console.writeSpaces(Screen::columns - column);
-    console.setColour(Colour::Yellow, Colour::Black);
 }
 
 // Why a printer that failed part-way stopped.
@@ -41,7 +40,7 @@ std::string reasonOf(const Failure& failure) {
 void showPrinting(TextConsole& console, const std::string& packName) {
     console.clearScreen();
     console.moveCursor(13, 27);
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.writeLine("PRINTING " + packName + " - PLEASE STANDBY");
 }
 

@@ -1,20 +1,27 @@
 #include "shell/exit_sequence.h"
 
+#include <array>
+
+#include "console/placed_text.h"
+
 namespace corvalin {
+namespace {
+
+constexpr std::array<PlacedText, 3> kBlessing = {{
+    {9, 22, "May the Lord of peace Himself give "},
+    {10, 22, "you peace at all times and in every "},
+    {11, 22, "way.  The Lord be with You.", true},
+}};
+
+}  // namespace
 
 void runExitSequence(Program& program) {
     discardProgramState(program);
     TextConsole& console = program.console;
     console.initScreen();
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.clearScreen();
-    console.moveCursor(9, 22);
-    console.write("May the Lord of peace Himself give ");
-    console.moveCursor(10, 22);
-    console.write("you peace at all times and in every ");
-    console.moveCursor(11, 22);
-    console.writeLine("way.  The Lord be with You.");
-    console.setColour(Colour::Yellow, Colour::Black);
+    writePlaced(console, kBlessing);
 }
 
 }  // namespace corvalin

@@ -29,7 +29,7 @@ constexpr std::array<const char*, 15> kText = {
 
 ShellEntry showInstructions(TextConsole& console) {
     console.clearScreen();
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     int row = 4;
     for (const char* text : kText) {
         console.moveCursor(row++, 9);
@@ -39,7 +39,7 @@ ShellEntry showInstructions(TextConsole& console) {
     // The prompt is written black on black: the screen waits without showing it.
     console.setColour(Colour::Black);
     waitAnyKey(console);
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     return ShellEntry::EnterMainMenu;
 }
 

@@ -42,11 +42,9 @@ ShellEntry showMainMenu(TextConsole& console) {
 
 ShellEntry readMainSelection(Program& program) {
     TextConsole& console = program.console;
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     drawFramedBox(console, 1, 79, 3, 23);
-    console.setColour(Colour::Yellow, Colour::Black);
     const Key key = readMenuKey(console);
-    console.setColour(Colour::Yellow, Colour::Black);
     // Each feature is given the parts of the program it uses; the entry it comes back to
     // decides what the shell resets.
     switch (key.digitValue()) {

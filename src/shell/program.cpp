@@ -11,7 +11,7 @@ void discardProgramState(Program& program) {
 
 void initialiseProgram(Program& program) {
     program.console.initScreen();
-    program.console.setColour(Colour::Yellow, Colour::Black);
+    program.console.setStyle(kScreenStyle);
 }
 
 }  // namespace corvalin

@@ -79,7 +79,7 @@ int writeLabelled(TextConsole& console, int row, std::string_view label, const s
 }  // namespace
 
 void showFatalReport(TextConsole& console, const std::string& kind, const std::string& where) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.clearScreen();
     console.moveCursor(10, kReportColumn);
     console.write("corvalin cannot go on and has to stop.");

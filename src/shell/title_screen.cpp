@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/placed_text.h"
 #include "ui/frames.h"
 
 namespace corvalin {
@@ -28,14 +29,8 @@ constexpr std::array<const char*, 10> kBanner = {
     "\xB2\xB3 ",
 };
 
-struct TitleLine {
-    int row;
-    int column;
-    const char* text;
-};
-
 // Each text has exactly the length that keeps it inside the frame (75, or 77 on row 22).
-constexpr std::array<TitleLine, 11> kLines = {{
+constexpr std::array<PlacedText, 11> kLines = {{
     {12, 3, "                                                                           "},
     {13, 3, "                             Version 2.02                                  "},
     {14, 3, "                         A Corvalindeth Program                            "},
@@ -53,17 +48,14 @@ constexpr std::array<TitleLine, 11> kLines = {{
 
 ShellEntry showTitleScreen(TextConsole& console) {
     console.clearScreen();
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     drawFramedBox(console, 1, 80, 1, 23);
     int row = 2;
     for (const char* text : kBanner) {
         console.moveCursor(row++, 3);
         console.write(text);
     }
-    for (const TitleLine& line : kLines) {
-        console.moveCursor(line.row, line.column);
-        console.write(line.text);
-    }
+    writePlaced(console, kLines);
     waitAnyKey(console);
     return ShellEntry::EnterMainMenu;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/code_page_437.h"
+#include "console/placed_text.h"
 #include "packs/folder_contents.h"
 #include "ui/error_recovery.h"
 #include "ui/frames.h"
@@ -12,27 +13,25 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<const char*, 4> kHelp = {
-    "  Memory Pack files must be in the same Drive and/or Directory   ",
-    "  as the CORVALIN program.  Select from the PAK files listed     ",
-    "  above by typing the complete file name (i.e., WORD.PAK)        ",
-    "                                                                 ",
-};
+constexpr std::array<PlacedText, 4> kHelp = {{
+    {19, 9, "  Memory Pack files must be in the same Drive and/or Directory   ", true},
+    {20, 9, "  as the CORVALIN program.  Select from the PAK files listed     ", true},
+    {21, 9, "  above by typing the complete file name (i.e., WORD.PAK)        ", true},
+    {22, 9, "                                                                 ", true},
+}};
 
 void showLoadingNotice(TextConsole& console) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     drawFramedBox(console, 7, 73, 12, 14);
     console.moveCursor(13, 8);
     console.writeLine("                    Loading Corvalindeth Pack                    ");
-    console.setColour(Colour::Yellow, Colour::Black);
 }
 
 void showDamagedPackMessage(TextConsole& console, LoadedPack& pack) {
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.moveCursor(12, 10);
     console.writeLine(" Your Selected Biblepak has Been Damaged - Recopy from Master Disk ");
     console.pauseForMessage(Pause::ReadMessage);
-    console.setColour(Colour::Yellow, Colour::Black);
     pack.file.close();
 }
 
@@ -45,7 +44,7 @@ struct Attempt {
 // The notice of a pass that starts again, at the foot of the screen under the help frame.
 void showNotice(TextConsole& console, const std::string& notice) {
     if (notice.empty()) return;
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.moveCursor(24, 9);
     console.write(notice.substr(0, Screen::columns - 9));
 }
@@ -60,7 +59,7 @@ Attempt tryToChoosePack(TextConsole& console, const std::filesystem::path& folde
     showNotice(console, notice);
     console.moveCursor(22, 25);
     pack.name = console.readLine("Memory Pack Name? ");
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.clearScreen();
     showLoadingNotice(console);
 
@@ -91,13 +90,8 @@ Attempt tryToChoosePack(TextConsole& console, const std::filesystem::path& folde
 }  // namespace
 
 void showPackHelp(TextConsole& console) {
-    int row = 19;
-    for (const char* line : kHelp) {
-        console.setColour(Colour::Yellow, Colour::Black);
-        console.moveCursor(row++, 9);
-        console.writeLine(line);
-    }
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
+    writePlaced(console, kHelp);
     drawFramedBox(console, 8, 73, 18, 23);
 }
 
@@ -118,10 +112,9 @@ PackChoice choosePack(TextConsole& console, const std::filesystem::path& folder,
 
 void loadPack(TextConsole& console, LoadedPack& pack) {
     pack.cards.loadCards(pack.file, [&](std::int64_t n) {
-        console.setColour(Colour::Yellow, Colour::Black);
+        console.setStyle(kScreenStyle);
         console.moveCursor(14, 39);
         console.writeNumberLine(static_cast<std::int16_t>(n));
-        console.setColour(Colour::Yellow, Colour::Black);
         // The console shows the screen only when it waits; a load waits for nothing.
         console.poll();
     });

@@ -8,16 +8,13 @@ void drawMenu(TextConsole& console, const char* title, int firstRow, int column,
               std::span<const MenuLine> lines) {
     console.clearScreen();
     console.moveCursor(6, 28);
-    console.setColour(Colour::Yellow, Colour::Black);
+    console.setStyle(kScreenStyle);
     console.writeLine(title);
-    console.setColour(Colour::Yellow, Colour::Black);
     drawFramedBox(console, 27, 53, 5, 7);
     int row = firstRow;
     for (const MenuLine& line : lines) {
         console.moveCursor(row, column);
-        console.setColour(Colour::Yellow, Colour::Black);
         console.write(line.number);
-        console.setColour(Colour::Yellow, Colour::Black);
         console.write(line.text);
         row += 2;
     }
