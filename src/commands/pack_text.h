@@ -33,12 +33,6 @@ struct PackFromText {
     bool stoppedEarly = false;          // the problems reached maxProblems: the rest was not read
 };
 
-// Reads the plain-text form a line at a time. Cards are separated by one or more blank lines.
-// A verse line of more than 70 characters is wrapped at blanks; every line of the text begins
-// a line of the card, so the lines of an exported pack stay as they are. Problems are
-// reported with their line numbers, up to maxProblems; past the most cards a pack holds, or
-// past that many problems, nothing more can change the outcome and done() tells the caller
-// to stop, so that a text of any size is read in little memory.
 // A card being read: its reference and the lines gathered so far.
 struct TextCardDraft {
     std::string reference;
@@ -48,6 +42,12 @@ struct TextCardDraft {
     ScriptureCard card() const;
 };
 
+// Reads the plain-text form a line at a time. Cards are separated by one or more blank lines.
+// A verse line of more than 70 characters is wrapped at blanks; every line of the text begins
+// a line of the card, so the lines of an exported pack stay as they are. Problems are
+// reported with their line numbers, up to maxProblems; past the most cards a pack holds, or
+// past that many problems, nothing more can change the outcome and done() tells the caller
+// to stop, so that a text of any size is read in little memory.
 class PackTextReader {
 public:
     static constexpr std::size_t maxProblems = 100;

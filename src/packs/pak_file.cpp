@@ -1,3 +1,42 @@
+// Pack files, as the loader, the editor and the commands share them.
+//
+// Notes on what always holds:
+//
+//  1. A pack is a file of whole 441-byte records and nothing else. The program never leaves a
+//     part-written record behind: a pack is replaced whole (a new file beside it, synced, then
+//     renamed over it, then the folder synced), or, where it has other hard links or its folder
+//     takes no new file, written in place from the first changed byte and cut back to its old
+//     length when that write fails.
+//
+//  2. Another program may change the pack at any moment (a second corvalin, an import, a sync
+//     engine). So every write takes the pack's advisory lock (flock, LockedFile) on the file
+//     that the name leads to *then*, reads the pack as it is then, applies its change to those
+//     bytes and writes the result: an append goes after the pack's current last card, a
+//     correction only where its card still holds what was read (else PackChanged, and nothing
+//     is written). No confirmed card of either program is lost.
+//
+//  3. A pack opened for writing follows its name: after another program replaced the file,
+//     reads come from the new file (followName), so what is shown is what the next write works
+//     on. A pack opened for reading keeps the file it opened.
+//
+//  4. Opening never waits and never creates by accident: names are opened O_NONBLOCK so that a
+//     FIFO or a device is refused (NotAPack) instead of waited on; a new pack is made only with
+//     IfMissing::Create, exclusively (O_EXCL), so a dangling link never makes a file elsewhere
+//     and a file another program made at the same moment is never taken for ours.
+//
+//  5. Only the editor's own new, still empty file is ever deleted (closeAndDeleteIfCreatedEmpty),
+//     and only while the name still leads to that very file, under the lock. An empty pack
+//     that was there before stays, whoever named it.
+//
+// The life of an open pack:
+//
+//     openForReading ──> reading (readCardRecord) ──> close
+//     openForWriting ──> reading / appendCards / replaceCard (each: lock, read, change, replace)
+//                    ──> close, or closeAndDeleteIfCreatedEmpty
+//
+// Every failure is a Failure naming the step and the file; where the program goes on is for
+// the caller's recovery rule to say.
+
 #include "packs/pak_file.h"
 
 #include <fcntl.h>

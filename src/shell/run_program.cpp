@@ -1,3 +1,32 @@
+// The shell: the one loop over the shell's entries.
+//
+// Notes on what always holds:
+//
+//  1. Every feature runs to its end and comes back; the shell then goes on at one of four
+//     entries, and the entry alone decides what is reset:
+//        EnterMainMenu      the menu with its resets: a new seed for the draws, the pack file
+//                           closed, the exit key armed (after the title, the instructions, a
+//                           printout, the editor);
+//        ShowMainMenu       the menu drawn again, everything kept (after a drill or a retest,
+//                           or a pack name that can be no file);
+//        ReadMainSelection  only the frame and the prompt drawn again (a refused key, nothing to
+//                           retest, a printer that is not ready);
+//        RunExitSequence    the blessing, and the end.
+//     No feature calls another; readMainSelection hands each the parts of the Program it uses.
+//
+//  2. The loaded pack and the drill session live from the pack prompt of a drill (or a
+//     printout) until the next discardProgramState: a new drill, the end of a printout, the
+//     editor, the exit. So the retest of main-menu choice 2 finds the missed cards of the
+//     latest drill as it left them.
+//
+//  3. Once the exit key is armed (at the first main menu), every wait throws ExitRequested,
+//     which the loop turns into the exit sequence; an end signal throws TerminationRequested
+//     past it, to main, which gives the terminal back. A Failure that no screen recovers from
+//     goes past it as well, to the fatal report in main.
+//
+//     title ──> EnterMainMenu ──> ShowMainMenu ──> ReadMainSelection ──> feature ──> (an entry)
+//                                                         └──> RunExitSequence ──> end
+
 #include "shell/run_program.h"
 
 #include <ctime>

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -43,6 +44,35 @@ const std::map<std::string, Folders>& allowedIncludes() {
 const Folders kSystemHeadersTheConsoleMustNotUse = {"curses.h",   "ncurses.h",  "term.h",
                                                     "dirent.h",   "fcntl.h",    "unistd.h",
                                                     "sys/stat.h", "filesystem", "fstream"};
+
+// The outside libraries that one place alone may include, so that each is loaded only where
+// it is used: the terminal library by the terminal, SQLite by the review log, SWORD by its
+// plugin, CUPS by the printing.
+struct OutsideLibrary {
+    const char* name;
+    std::function<bool(const std::string& header)> owns;
+    std::regex allowedIn;  // the files, from src/
+};
+
+bool isSwordHeader(const std::string& header) {
+    static const fs::path folder = CORVALIN_SWORD_HEADERS;
+    return header.find('/') == std::string::npos && fs::exists(folder / header);
+}
+
+const std::vector<OutsideLibrary>& outsideLibraries() {
+    static const std::vector<OutsideLibrary> libraries = {
+        {"curses",
+         [](const std::string& h) {
+             return h == "curses.h" || h == "ncurses.h" || h == "term.h" || h.starts_with("ncursesw/");
+         },
+         std::regex("terminal/.*")},
+        {"SQLite", [](const std::string& h) { return h.starts_with("sqlite3"); },
+         std::regex(R"(progress/(review_log\.cpp|sqlite_library\.h))")},
+        {"SWORD", isSwordHeader, std::regex(R"(bible/sword_.*)")},
+        {"CUPS", [](const std::string& h) { return h.starts_with("cups/"); }, std::regex(R"(print/cups_.*)")},
+    };
+    return libraries;
+}
 
 struct Include {
     std::string header;
@@ -86,6 +116,21 @@ TEST(Layering, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
             const std::string included = slash == std::string::npos ? "" : include.header.substr(0, slash);
             EXPECT_TRUE(allowed->second.contains(included))
                 << relative << " includes \"" << include.header << "\", which " << folder << " may not use";
+        }
+    }
+}
+
+TEST(Layering, EachOutsideLibraryIsIncludedOnlyWhereItIsUsed) {
+    for (const auto& entry : fs::recursive_directory_iterator(kSources)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+        const std::string relative = fs::relative(entry.path(), kSources).string();
+        for (const Include& include : includesOf(entry.path())) {
+            for (const OutsideLibrary& library : outsideLibraries()) {
+                if (!include.system || !library.owns(include.header)) continue;
+                EXPECT_TRUE(std::regex_match(relative, library.allowedIn))
+                    << relative << " includes <" << include.header << "> of " << library.name;
+            }
         }
     }
 }
