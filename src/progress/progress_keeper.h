@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "progress/fsrs.h"
+#include "progress/card_schedule.h"
 #include "progress/review_log.h"
 
 namespace corvalin {
