@@ -21,6 +21,7 @@
 #include "shell/command_table.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
+#include "shell/run_settings.h"
 #include "terminal/ncurses_terminal.h"
 
 namespace {

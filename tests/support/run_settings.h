@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "base/run_settings.h"
+#include "shell/run_settings.h"
 
 namespace corvalin {
 

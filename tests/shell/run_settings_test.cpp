@@ -1,4 +1,4 @@
-#include "base/run_settings.h"
+#include "shell/run_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,26 @@ TEST(RunSettings, EmptySettingsAreNoSettings) {
     EXPECT_FALSE(settings.packFolder);
     EXPECT_FALSE(settings.printerFile);
     EXPECT_FALSE(settings.printerQueue);
+}
+
+TEST(RunSettings, TheDayStartAndTheRetentionAreReadOrRefusedSayingWhy) {
+    const RunSettings usual = settingsWith({});
+    EXPECT_EQ(usual.dayStartHour, 4);
+    EXPECT_DOUBLE_EQ(usual.desiredRetention, 0.9);
+    const RunSettings chosen = settingsWith({{"CORVALIN_DAY_STARTS", "0"}, {"CORVALIN_RETENTION", "0.85"}});
+    EXPECT_EQ(chosen.dayStartHour, 0);
+    EXPECT_DOUBLE_EQ(chosen.desiredRetention, 0.85);
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"CORVALIN_DAY_STARTS", "24"},
+                                                          {"CORVALIN_DAY_STARTS", "4am"},
+                                                          {"CORVALIN_RETENTION", "0.99"},
+                                                          {"CORVALIN_RETENTION", "90%"}}) {
+        const Result<RunSettings> refused = settingsFrom(
+            [&](std::string_view asked) { return asked == name ? std::optional(value) : std::nullopt; },
+            "/start", std::nullopt);
+        ASSERT_FALSE(refused) << name << "=" << value;
+        EXPECT_TRUE(std::string(refused.failure().what()).starts_with(name)) << refused.failure().what();
+    }
 }
 
 TEST(RunSettings, ThePrinterQueueIsNamedAsLpTakesIt) {

@@ -1,4 +1,9 @@
-#include "base/run_settings.h"
+#include "shell/run_settings.h"
+
+#include <stdexcept>
+
+#include "progress/fsrs_parameters.h"
+#include "progress/review_day.h"
 
 namespace corvalin {
 namespace {
@@ -51,6 +56,14 @@ Result<RunSettings> settingsFrom(const Environment& environment, const fs::path&
             settings.printerQueue = NamedSetting{name, *queue};
             break;
         }
+    }
+    try {
+        if (const auto hour = given(environment, "CORVALIN_DAY_STARTS"))
+            settings.dayStartHour = dayStartHourOf(*hour);
+        if (const auto retention = given(environment, "CORVALIN_RETENTION"))
+            settings.desiredRetention = desiredRetentionOf(*retention);
+    } catch (const std::invalid_argument& unreadable) {
+        return Failure::saying(FailureKind::NotUnderstood, unreadable.what());
     }
     return settings;
 }
