@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "packs/scripture_card.h"
-#include "progress/card_key.h"
+#include "progress/card_identity.h"
 #include "progress/review_log.h"
 #include "whole_command.h"
 
@@ -29,7 +29,7 @@ constexpr int kReviews = 100000;
 std::string makePackAndLog(const fs::path& folder, const fs::path& database) {
     const fs::path pack = folder / "BENCH.PAK";
     std::ofstream out(pack, std::ios::binary);
-    std::vector<std::string> keys;
+    std::vector<CardIdentity> cards;
     for (int n = 1; n <= kCards; ++n) {
         std::array<std::string, ScriptureCard::lineCount> lines;
         for (std::size_t line = 0; line < lines.size(); ++line) {
@@ -37,9 +37,10 @@ std::string makePackAndLog(const fs::path& folder, const fs::path& database) {
         }
         const ScriptureCard card = ScriptureCard::fromTexts("Psalm 119:" + std::to_string(n), lines);
         out << card.toRecord();
-        keys.push_back(cardKey(card.reference, card.lineFields));
+        cards.push_back(identityOf(card.reference, card.lineFields));
     }
-    ReviewLog log(database);
+    ReviewLog log(database, Scheduling(), ReviewLog::Access::ReadWrite);
+    std::vector<Review> grades;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const std::int64_t end = std::chrono::duration_cast<std::chrono::seconds>(now).count();
     constexpr std::int64_t kYear = 365LL * 24 * 3600;
@@ -47,10 +48,16 @@ std::string makePackAndLog(const fs::path& folder, const fs::path& database) {
         const auto card = static_cast<std::size_t>(k % kCards);
         const std::int64_t time = end - kYear + kYear * (k / kCards) / (kReviews / kCards);
         const int grade = k % 7 == 0 ? 2 : 1;
-        log.add({keys[card], std::chrono::sys_seconds(std::chrono::seconds(time)),
-                 grade == 1 ? Grade::Known : Grade::NeedsStudy, grade == 1 ? Rating::Good : Rating::Again,
-                 DrillDirection::ReferenceToVerse, ReviewMode::Drill, pack.string()});
+        grades.push_back({{},
+                          cards[card],
+                          std::chrono::sys_seconds(std::chrono::seconds(time)),
+                          grade == 1 ? Grade::Known : Grade::NeedsStudy,
+                          grade == 1 ? Rating::Good : Rating::Again,
+                          DrillDirection::ReferenceToVerse,
+                          ReviewMode::Drill,
+                          pack.string()});
     }
+    log.addAll(grades);
     return pack.string();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,19 +51,24 @@ public:
 
     // The verses a reference names, in order, in the Bible chosen as for cards().
     Result<std::vector<VersePlace>> versesNamed(std::string_view reference);
+    // The same as one text, as the progress log knows a card by them: "John.3.16,John.3.17".
+    Result<std::string> verseKeys(std::string_view reference);
+    // verseKeys() as a function of the reference alone, nothing when it names no verse; safe to
+    // call from another thread than the one that uses the library otherwise.
+    std::function<std::optional<std::string>(std::string_view)> verseNamer();
 
 private:
-    Result<BibleSource*> source();
+    struct Shared;  // what the namer shares: the plugin's source, and one caller at a time
     struct Lookup {
         std::vector<BiblePassage> passages;
         BibleModule bible;
     };
+    static Result<BibleSource*> source(Shared& shared);
     // The passages of a reference in the Bible chosen as for cards().
-    Result<Lookup> passages(std::string_view reference, std::string_view bible);
+    static Result<Lookup> passages(Shared& shared, std::string_view reference, std::string_view bible);
+    static Result<std::string> verseKeysOf(Shared& shared, std::string_view reference);
 
-    std::vector<std::filesystem::path> pluginPlaces_;
-    std::string preferred_;
-    std::optional<Result<std::unique_ptr<BibleSource>>> opened_;
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace corvalin

@@ -6,16 +6,19 @@
 #include <system_error>
 #include <vector>
 
+#include "bible/bible_library.h"
 #include "commands/command_files.h"
 #include "commands/pack_records.h"
 #include "commands/sparkline.h"
 #include "packs/folder_contents.h"
 #include "packs/pack_folder.h"
 #include "packs/scripture_card.h"
-#include "progress/card_key.h"
+#include "progress/card_identity.h"
 #include "progress/local_time.h"
 #include "progress/pack_progress.h"
 #include "progress/progress_keeper.h"
+#include "progress/review_day.h"
+#include "progress/review_log.h"
 
 namespace corvalin {
 namespace {
@@ -41,50 +44,100 @@ std::vector<NamedPack> packsOf(const CommandArguments& arguments, const RunSetti
     return packs;
 }
 
-std::set<std::string> cardKeysOf(const std::string& pack) {
-    std::set<std::string> keys;
-    for (const std::string& record : packRecords(readPackFile(pack).bytes)) {
-        const ScriptureCard card = ScriptureCard::fromRecord(record);
-        keys.insert(cardKey(card.reference, card.lineFields));
+// The cards of a pack as the log knows them: each card's name, in the order of the pack. A
+// file of more cards than a pack holds is refused, as the drill refuses it.
+std::vector<std::string> cardNamesOf(const std::string& pack) {
+    const PackFileBytes file = readPackFile(pack);
+    if (packCardCount(file.length) > ScriptureCard::maxCards) {
+        throw problemWith(pack,
+                          "holds more than the " + std::to_string(ScriptureCard::maxCards) +
+                              " cards a pack can hold: it is no pack, or a damaged one",
+                          FailureKind::TableIndexOutOfRange);
     }
-    return keys;
+    std::vector<std::string> names;
+    for (const std::string& record : packRecords(file.bytes)) {
+        const ScriptureCard card = ScriptureCard::fromRecord(record);
+        names.push_back(cardName(card.reference, card.lineFields));
+    }
+    return names;
 }
 
-// The review log as it stands; a log not yet made holds nothing, and is not made here.
+// The review log as it stands, read only: a log not yet made holds nothing, and is not made here.
 class LogReader {
 public:
-    explicit LogReader(const ProgressSetting& setting) : database_(setting.database) {
-        if (!database_) throw Failure::saying(FailureKind::NotFound, setting.whyNone);
+    explicit LogReader(const RunSettings& settings)
+        : scheduling_(schedulingOf(settings)), bible_(BibleLibrary::preferring(settings.bible)) {
+        if (!settings.progress.database)
+            throw Failure::saying(FailureKind::NotFound, settings.progress.whyNone);
         std::error_code error;
-        if (fs::exists(*database_, error)) log_.emplace(*database_);
+        if (fs::exists(*settings.progress.database, error)) {
+            log_.emplace(*settings.progress.database, scheduling_, ReviewLog::Access::ReadOnly);
+        }
     }
-    std::vector<CardHistory> historiesOf(const std::set<std::string>& cards) const {
-        if (!log_) return {};
-        return log_->histories(cards);
+
+    // The different cards of these names, each once: the same verses twice are one card.
+    std::vector<KnownCard> cardsOf(std::span<const std::string> names) {
+        const ReviewDay since = firstChartDay(today());
+        std::vector<KnownCard> found;
+        if (log_) {
+            found = log_->standings(names, since, bible_.verseNamer());
+        } else {
+            for (const std::string& name : names)
+                found.push_back({identityOfName(name, bible_.verseNamer()).key, {}});
+        }
+        return found;
+    }
+    std::vector<CardStanding> differentCards(std::span<const std::string> names) {
+        std::set<std::string> seen;
+        std::vector<CardStanding> different;
+        for (KnownCard& card : cardsOf(names)) {
+            if (seen.insert(card.key).second) different.push_back(std::move(card.standing));
+        }
+        return different;
+    }
+
+    const Scheduling& scheduling() const { return scheduling_; }
+    ReviewDay today() const { return scheduling_.calendar.dayOf(now_); }
+    std::chrono::sys_seconds now() const { return now_; }
+    // Says how many rows of the log could not be read, when there were any.
+    void reportUnreadable(std::ostream& err) const {
+        if (!log_ || log_->unreadableRows() == 0) return;
+        err << "corvalin: " << log_->unreadableRows()
+            << " rows of the progress log cannot be grades (a rating or a time out of range) and were left "
+               "out\n";
     }
 
 private:
-    std::optional<fs::path> database_;
+    Scheduling scheduling_;
+    BibleLibrary bible_;
     std::optional<ReviewLog> log_;
+    std::chrono::sys_seconds now_ = ProgressKeeper::systemNow();
 };
 
-// Runs `report` for the progress of each pack; a pack that cannot be read is reported and
-// the rest go on.
+// Runs `report` for each pack; a pack that cannot be read is reported and the rest go on.
 int forEachPack(const CommandArguments& arguments, CommandContext& context,
-                const std::function<void(const std::string&, const PackProgress&)>& report) {
-    const LogReader log(context.settings.progress);
-    const std::chrono::sys_seconds now = ProgressKeeper::systemNow();
+                const std::function<void(const NamedPack&, LogReader&)>& report) {
+    LogReader log(context.settings);
     int status = 0;
     for (const NamedPack& pack : packsOf(arguments, context.settings)) {
         try {
-            const std::set<std::string> cards = cardKeysOf(pack.path);
-            report(pack.shown, packProgress(cards, log.historiesOf(cards), now));
+            report(pack, log);
         } catch (const Failure& error) {
             context.streams.err << "corvalin: " << error.what() << '\n';
             status = 1;
         }
     }
+    log.reportUnreadable(context.streams.err);
     return status;
+}
+
+// The same with each pack's progress.
+int forEachPackProgress(const CommandArguments& arguments, CommandContext& context,
+                        const std::function<void(const std::string&, const PackProgress&)>& report) {
+    return forEachPack(arguments, context, [&](const NamedPack& pack, LogReader& log) {
+        const std::vector<CardStanding> cards = log.differentCards(cardNamesOf(pack.path));
+        report(pack.shown, packProgress(cards, log.now(), log.scheduling().calendar));
+    });
 }
 
 std::string nextDueText(const PackProgress& progress) {
@@ -92,10 +145,11 @@ std::string nextDueText(const PackProgress& progress) {
 }
 
 int runDue(const CommandArguments& arguments, CommandContext& context) {
-    return forEachPack(arguments, context, [&](const std::string& pack, const PackProgress& progress) {
-        context.streams.out << pack << ": " << progress.dueNow << " due now, " << progress.newCards
-                            << " new; " << nextDueText(progress) << '\n';
-    });
+    return forEachPackProgress(
+        arguments, context, [&](const std::string& pack, const PackProgress& progress) {
+            context.streams.out << pack << ": " << progress.dueNow << " due now, " << progress.newCards
+                                << " new; " << nextDueText(progress) << '\n';
+        });
 }
 
 // The share of reviews retained as a whole percentage, or "-" when there were none.
@@ -129,26 +183,27 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
                                "\treviews_per_day\tdue_per_day\n";
     }
     const bool utf8 = localeIsUtf8();
-    return forEachPack(arguments, context, [&](const std::string& pack, const PackProgress& progress) {
-        if (tsv) {
-            context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
-                                << progress.learning << '\t' << progress.known << '\t' << progress.dueToday
-                                << '\t' << retentionText(progress) << '\t' << progress.retentionReviews
-                                << '\t' << listText(progress.reviewsPerDay) << '\t'
-                                << listText(progress.duePerDay) << '\n';
-            return;
-        }
-        context.streams.out << pack << '\n'
-                            << "  " << progress.cards << " cards: " << progress.newCards << " new, "
-                            << progress.learning << " learning, " << progress.known << " known; "
-                            << progress.dueToday << " due today\n"
-                            << "  retention over 30 days: " << retentionText(progress) << " of "
-                            << progress.retentionReviews << " reviews\n"
-                            << "  reviews, last 30 days  |" << sparkline(progress.reviewsPerDay, utf8) << "| "
-                            << total(progress.reviewsPerDay) << " in all\n"
-                            << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
-                            << total(progress.duePerDay) << " in all\n";
-    });
+    return forEachPackProgress(
+        arguments, context, [&](const std::string& pack, const PackProgress& progress) {
+            if (tsv) {
+                context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
+                                    << progress.learning << '\t' << progress.known << '\t'
+                                    << progress.dueToday << '\t' << retentionText(progress) << '\t'
+                                    << progress.retentionReviews << '\t' << listText(progress.reviewsPerDay)
+                                    << '\t' << listText(progress.duePerDay) << '\n';
+                return;
+            }
+            context.streams.out << pack << '\n'
+                                << "  " << progress.cards << " cards: " << progress.newCards << " new, "
+                                << progress.learning << " learning, " << progress.known << " known; "
+                                << progress.dueToday << " due today\n"
+                                << "  retention over 30 days: " << retentionText(progress) << " of "
+                                << progress.retentionReviews << " reviews\n"
+                                << "  reviews, last 30 days  |" << sparkline(progress.reviewsPerDay, utf8)
+                                << "| " << total(progress.reviewsPerDay) << " in all\n"
+                                << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
+                                << total(progress.duePerDay) << " in all\n";
+        });
 }
 
 constexpr std::array<KnownOption, 1> kStatsOptions = {{{"--format", true}}};

@@ -1,7 +1,5 @@
 #include "drill/grade_log.h"
 
-#include "progress/card_key.h"
-
 namespace corvalin {
 
 Rating ratingOfGrade(Grade grade) { return grade == Grade::Known ? Rating::Good : Rating::Again; }
@@ -12,8 +10,14 @@ Rating ratingOfSlips(int slips) {
 }
 
 void logGrade(const DrillTools& tools, const CardTexts& card, Grade grade, Rating rating, ReviewMode mode) {
-    tools.progress.record({cardKey(card.reference, card.lineFields), tools.progress.now(), grade, rating,
-                           tools.session.state.direction, mode, tools.pack.file.name()});
+    tools.progress.record({{},
+                           tools.progress.identityOf(card.reference, card.lineFields),
+                           tools.progress.now(),
+                           grade,
+                           rating,
+                           tools.session.state.direction,
+                           mode,
+                           tools.pack.file.name()});
 }
 
 void takeProgressNotice(ProgressKeeper& progress, QuestionView& view) {

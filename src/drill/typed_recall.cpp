@@ -125,7 +125,8 @@ std::optional<Grade> askTyped(TextConsole& console, BibleLibrary& bible, const Q
         console.discardTypeAhead();
         showVersesLeft(console, left);
         const std::optional<Grade> grade = readGrade(console, typed.proposed);
-        if (grade) graded(*grade, typed.rating);
+        // The grade the user takes decides: what was typed only when it is the grade proposed.
+        if (grade) graded(*grade, *grade == typed.proposed ? typed.rating : ratingOfGrade(*grade));
         if (grade != Grade::InstantReview) return grade;
     }
 }

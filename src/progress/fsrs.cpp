@@ -16,7 +16,9 @@ int FsrsScheduler::intervalOf(double stability) const {
 
 CardState FsrsScheduler::review(const std::optional<CardState>& card, DayReview review) const {
     CardState next = card.value_or(CardState{});
-    next.lastReview = card ? std::max(review.day, card->lastReview) : review.day;
+    // A clock that ran ahead gave the card's last review a day still to come: a review before
+    // it is taken as given with no time elapsed, and the card is scheduled from its own day.
+    next.lastReview = review.day;
     ++next.reviews;
     MemoryState memory{};
     int interval = 0;
@@ -25,7 +27,7 @@ CardState FsrsScheduler::review(const std::optional<CardState>& card, DayReview 
         interval = intervalOf(memory.stability);
     } else {
         const MemoryState before{card->stability, card->difficulty};
-        const double elapsed = next.lastReview - card->lastReview;
+        const double elapsed = std::max(0, review.day - card->lastReview);
         const auto after = [&](Rating rating) { return formulas_.next(before, rating, elapsed); };
         if (review.rating == Rating::Again) {
             memory = after(Rating::Again);

@@ -43,7 +43,8 @@ public:
     // is a whole number of days, at least one, with Hard never longer than Good and Easy longer
     // than both; a card rated Again is due again at once, the same day, so that the next drill
     // asks it again (and that review, the same day, takes the same-day formula). A review dated
-    // before the card's last counts as on that day.
+    // before the card's last (a clock that ran ahead) is taken with no time elapsed, and the
+    // card is due counting from its own day.
     CardState review(const std::optional<CardState>& card, DayReview review) const;
 
     // A card's reviews in day order, from a new card; nothing when there are none.

@@ -1,9 +1,13 @@
 #include "progress/progress_keeper.h"
 
+#include <unistd.h>
+
 #include <exception>
+#include <random>
+#include <system_error>
 #include <utility>
 
-#include "progress/card_schedule.h"
+#include "progress/review_log.h"
 
 namespace corvalin {
 namespace {
@@ -11,68 +15,150 @@ namespace {
 // The notice stands on the bottom row, which has room for this much.
 constexpr std::size_t kNoticeWidth = 79;
 
+std::string noticeOf(const std::string& text) { return text.substr(0, kNoticeWidth); }
+
+// A failure the writer may yet get past: it goes on trying, and the grades wait.
+bool mayPass(const Failure& failure) {
+    return failure.kind() == FailureKind::Busy || failure.kind() == FailureKind::DiskFull ||
+           failure.kind() == FailureKind::DeviceIoError;
+}
+
+const Scheduling& usualScheduling() {
+    static const Scheduling scheduling;
+    return scheduling;
+}
+
+// This machine's host name and a few random letters, so that two machines of one name differ.
+std::string newDeviceName() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+        std::snprintf(host, sizeof host, "corvalin");
+    std::random_device random;
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "-%04x", static_cast<unsigned>(random()) & 0xffffU);
+    return std::string(host) + suffix;
+}
+
 }  // namespace
 
 std::chrono::sys_seconds ProgressKeeper::systemNow() {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
-ProgressKeeper::ProgressKeeper(std::filesystem::path database, Clock clock)
-    : database_(std::move(database)), clock_(std::move(clock)) {}
+ProgressKeeper::ProgressKeeper(Place place, Clock clock)
+    : place_(std::make_unique<Place>(std::move(place))), clock_(std::move(clock)) {}
 
-ReviewLog* ProgressKeeper::openLog() {
-    if (!database_ || failed_) return nullptr;
-    if (!log_) {
-        try {
-            log_.emplace(*database_);
-        } catch (const std::exception& problem) {
-            fail(problem.what());
-            return nullptr;
-        }
-    }
-    return &*log_;
+ProgressKeeper ProgressKeeper::ofSettings(const RunSettings& settings, VerseNamer namer) {
+    if (!settings.progress.database) return ProgressKeeper();
+    return ProgressKeeper(Place{*settings.progress.database, schedulingOf(settings), std::move(namer), {}});
+}
+
+ProgressKeeper::~ProgressKeeper() = default;
+ProgressKeeper::ProgressKeeper(ProgressKeeper&&) noexcept = default;
+ProgressKeeper& ProgressKeeper::operator=(ProgressKeeper&&) noexcept = default;
+
+const Scheduling& ProgressKeeper::scheduling() const {
+    return place_ ? place_->scheduling : usualScheduling();
 }
 
 void ProgressKeeper::fail(const std::string& why) {
     failed_ = true;
-    log_.reset();
-    if (!noticeGiven_) notice_ = ("Progress is not kept: " + why).substr(0, kNoticeWidth);
+    if (!failureTold_) notice_ = noticeOf("Progress is not kept: " + why);
 }
 
 void ProgressKeeper::beginDrill() {
     rescheduled_.clear();
-    openLog();
-}
-
-void ProgressKeeper::record(Review review) {
-    ReviewLog* log = openLog();
-    if (log == nullptr) return;
-    if (!rescheduled_.insert(review.card).second) review.rating.reset();
-    try {
-        log->add(review);
-    } catch (const std::exception& problem) {
-        fail(problem.what());
-    }
-}
-
-std::map<std::string, Schedule> ProgressKeeper::schedules(const std::set<std::string>& cards) {
-    std::map<std::string, Schedule> found;
-    ReviewLog* log = openLog();
-    if (log == nullptr) return found;
-    try {
-        for (const CardHistory& history : log->histories(cards)) {
-            if (const auto schedule = scheduleOf(history.grades)) found.emplace(history.card, *schedule);
+    if (!place_ || failed_ || writer_) return;
+    // Whether the log can be kept at all is found out at once, so the first question says so;
+    // what may pass (another program holding it, a full disk) is for the writer to wait out.
+    std::string device = place_->device;
+    std::error_code error;
+    const std::filesystem::path folder = place_->database.parent_path();
+    if (!std::filesystem::exists(place_->database, error) && !folder.empty()) {
+        std::filesystem::create_directories(folder, error);
+        if (error) return fail("cannot make " + folder.string() + ": " + error.message());
+    } else if (std::filesystem::exists(place_->database, error)) {
+        try {
+            ReviewLog probe(place_->database, place_->scheduling, ReviewLog::Access::ReadOnly);
+            if (device.empty()) device = probe.keptDeviceName().value_or("");
+        } catch (const Failure& failure) {
+            if (!mayPass(failure)) return fail(failure.what());
+        } catch (const std::exception& other) {
+            return fail(other.what());
         }
+    }
+    device_ = device.empty() ? newDeviceName() : device;
+    writer_ = std::make_unique<GradeWriter>(place_->database, place_->scheduling, place_->namer, device_);
+}
+
+std::string ProgressKeeper::nextUid() {
+    // Microseconds, never twice the same in a run: unique on the machine, and in the order given.
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    lastNumber_ = std::max(lastNumber_ + 1, static_cast<std::int64_t>(micros.count()));
+    return device_ + ":" + std::to_string(lastNumber_);
+}
+
+std::string ProgressKeeper::record(Review review) {
+    if (!writer_) return {};
+    if (review.uid.empty()) review.uid = nextUid();
+    if (!rescheduled_.insert(review.card.key).second) review.rating.reset();
+    writer_->write(review);
+    return review.uid;
+}
+
+void ProgressKeeper::withdraw(const std::string& uid) {
+    if (writer_ && !uid.empty()) writer_->write(Withdrawal{uid});
+}
+
+CardIdentity ProgressKeeper::identityOf(
+    std::string_view cp437Reference,
+    const std::array<std::string, ScriptureCard::lineCount>& lineFields) const {
+    return corvalin::identityOf(cp437Reference, lineFields, place_ ? place_->namer : VerseNamer{});
+}
+
+std::vector<KnownCard> ProgressKeeper::standings(std::span<const std::string> names, ReviewDay since) {
+    const VerseNamer namer = place_ ? place_->namer : VerseNamer{};
+    std::vector<KnownCard> unknown;
+    for (const std::string& name : names) unknown.push_back({identityOfName(name, namer).key, {}});
+    if (!place_ || failed_) return unknown;
+    std::error_code error;
+    if (!std::filesystem::exists(place_->database, error)) return unknown;
+    try {
+        return ReviewLog(place_->database, place_->scheduling, ReviewLog::Access::ReadOnly)
+            .standings(names, since, place_->namer);
     } catch (const std::exception& problem) {
         fail(problem.what());
+        return unknown;
     }
-    return found;
 }
 
 std::optional<std::string> ProgressKeeper::takeNotice() {
+    if (writer_ && !failed_) {
+        const GradeWriter::Status status = writer_->status();
+        if (status.problem && !mayPass(*status.problem)) {
+            fail(status.problem->what());
+        } else if (status.problem && !waitingTold_) {
+            waitingTold_ = true;
+            notice_ = noticeOf(std::to_string(status.waiting) +
+                               (status.waiting == 1 ? " grade waits" : " grades wait") +
+                               " to be written: " + status.problem->what());
+        } else if (!status.problem && waitingTold_) {
+            waitingTold_ = false;
+            notice_ = noticeOf("The grades that waited are written to the progress log.");
+        }
+    }
     if (!notice_) return std::nullopt;
-    noticeGiven_ = true;
+    if (failed_) failureTold_ = true;
     return std::exchange(notice_, std::nullopt);
+}
+
+int ProgressKeeper::waitUntilWritten(std::chrono::milliseconds patience) {
+    return writer_ ? writer_->waitUntilWritten(patience) : 0;
+}
+
+int ProgressKeeper::finish(std::chrono::milliseconds patience) {
+    return writer_ ? writer_->finish(patience) : 0;
 }
 
 }  // namespace corvalin

@@ -3,51 +3,93 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "progress/card_schedule.h"
+#include "base/run_settings.h"
+#include "progress/card_identity.h"
+#include "progress/card_standing.h"
+#include "progress/grade_writer.h"
+#include "progress/review.h"
 #include "progress/review_log.h"
+#include "progress/scheduling.h"
 
 namespace corvalin {
 
-// What the drills teach the program, kept in the review log. The log is opened when the first
-// drill starts, never before; when it cannot be opened or written, the drill goes on exactly
-// as without it, and one line, given once, says so.
+// What the drills teach the program, kept in the review log. Nothing is opened before the first
+// drill; the grades are written by a thread of their own (GradeWriter), so a drill never waits
+// on the disk; when the log cannot be used, the drill goes on exactly as without it, and one
+// line, given once, says so.
 class ProgressKeeper {
 public:
     using Clock = std::function<std::chrono::sys_seconds()>;
     static std::chrono::sys_seconds systemNow();
 
+    // Where the log is and how it schedules. `device` names this machine in the grades' uids
+    // when the log has no name for it yet; `namer` tells the verses a card's reference names.
+    struct Place {
+        std::filesystem::path database;
+        Scheduling scheduling;
+        VerseNamer namer;
+        std::string device;
+    };
+
     ProgressKeeper() = default;  // keeps nothing
-    explicit ProgressKeeper(std::filesystem::path database, Clock clock = systemNow);
+    explicit ProgressKeeper(Place place, Clock clock = systemNow);
+    // The log the settings of a run name, or none when they name none.
+    static ProgressKeeper ofSettings(const RunSettings& settings, VerseNamer namer);
+    ~ProgressKeeper();
+    ProgressKeeper(ProgressKeeper&&) noexcept;
+    ProgressKeeper& operator=(ProgressKeeper&&) noexcept;
 
-    // A new drill: each card may be rescheduled once more.
+    // A new drill or retest: each card may be rescheduled once more.
     void beginDrill();
-    // Writes the grade at once; its rating reschedules the card only when it is the card's
-    // first grade in this drill. Never throws.
-    void record(Review review);
-    // The schedules of those of these cards that have one; the others are new.
-    std::map<std::string, Schedule> schedules(const std::set<std::string>& cards);
-    std::chrono::sys_seconds now() const { return clock_(); }
+    // Hands the grade to the log, with a uid when it has none, and its rating only when it is
+    // the card's first grade in this drill; gives the uid. Never waits, never throws.
+    std::string record(Review review);
+    // Takes a grade back. Never waits, never throws.
+    void withdraw(const std::string& uid);
 
-    // The line that says the log cannot be kept, the first time it is asked for after the
-    // problem arose; nothing ever after.
+    // What the log tells of each card by its name (ReviewLog::standings), in the order asked,
+    // its days from `since` on; new cards when the log cannot be read (and the notice says why).
+    // Reads what is written: grades still on their way are not in it.
+    std::vector<KnownCard> standings(std::span<const std::string> names, ReviewDay since);
+    CardIdentity identityOf(std::string_view cp437Reference,
+                            const std::array<std::string, ScriptureCard::lineCount>& lineFields) const;
+
+    std::chrono::sys_seconds now() const { return clock_(); }
+    ReviewDay today() const { return scheduling().calendar.dayOf(now()); }
+    const Scheduling& scheduling() const;
+    bool keeps() const { return place_ != nullptr; }
+
+    // A line for the bottom of the screen the first time it is asked for after something about
+    // the log changed: it cannot be kept, grades wait to be written, or those that waited are.
     std::optional<std::string> takeNotice();
 
-private:
-    ReviewLog* openLog();
-    void fail(const std::string& why);
+    // Waits until every grade is in the log, or `patience` has passed: the grades still waiting.
+    int waitUntilWritten(std::chrono::milliseconds patience);
+    // The same, and then stops the writing: what still waits, waits in a file beside the log for
+    // the next run.
+    int finish(std::chrono::milliseconds patience);
 
-    std::optional<std::filesystem::path> database_;
+private:
+    void fail(const std::string& why);
+    std::string nextUid();
+
+    std::unique_ptr<Place> place_;
     Clock clock_ = systemNow;
-    std::optional<ReviewLog> log_;
+    std::unique_ptr<GradeWriter> writer_;
+    std::string device_;
+    std::int64_t lastNumber_ = 0;
     bool failed_ = false;
     std::optional<std::string> notice_;
-    bool noticeGiven_ = false;
-    std::set<std::string> rescheduled_;  // in this drill
+    bool failureTold_ = false;
+    bool waitingTold_ = false;
+    std::set<std::string> rescheduled_;  // card keys, in this drill
 };
 
 }  // namespace corvalin

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "progress/card_identity.h"
 #include "progress/fsrs.h"
 
 namespace corvalin {
@@ -26,7 +27,8 @@ enum class ReviewMode : std::int8_t { Drill, Retest, Typing };
 // One grade given: made where the grade is given, written to the review log as one row, and
 // read back from it as the same value.
 struct Review {
-    std::string card;  // cardKey()
+    std::string uid;  // unique on every machine: the machine's name and a number ("laptop-3f2a:17")
+    CardIdentity card;
     std::chrono::sys_seconds time;
     Grade grade = Grade::Known;
     std::optional<Rating> rating;  // what it told the scheduler; nothing for a grade only logged

@@ -2,18 +2,22 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <system_error>
 #include <thread>
-#include <utility>
-
-#include "progress/sqlite_library.h"
 
 namespace corvalin {
 namespace {
 
+namespace fs = std::filesystem;
+using std::chrono::sys_seconds;
+
+// "CRVL": the application id that marks a database as a corvalin progress log.
+constexpr std::int64_t kApplicationId = 0x4352564C;
+
 // Migration n takes a database from version n to n + 1; a new database starts at 0. A change
 // to the schema is a new entry at the end, never an edit of one that has shipped.
-constexpr std::array<const char*, 1> kMigrations = {
+constexpr std::array<const char*, 2> kMigrations = {
     "CREATE TABLE cards (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE);"
     "CREATE TABLE reviews ("
     " time INTEGER NOT NULL,"
@@ -23,220 +27,433 @@ constexpr std::array<const char*, 1> kMigrations = {
     " rating INTEGER,"
     " direction INTEGER NOT NULL,"
     " mode TEXT NOT NULL);"
-    // Holds all that the schedules read, so that a card's grades are read from the index alone.
     "CREATE INDEX reviews_by_card ON reviews (card, time, grade, rating);",
+
+    // Cards known by what they are, with every name they were seen by; each card's schedule and
+    // the tally of each of its days kept as its grades are written; grades with an id that is
+    // unique on every machine.
+    "CREATE TABLE card_names (name TEXT PRIMARY KEY, card INTEGER NOT NULL REFERENCES cards (id)) WITHOUT "
+    "ROWID;"
+    "INSERT INTO card_names (name, card) SELECT key, id FROM cards;"
+    "UPDATE cards SET key = 'text:' || key;"
+    "CREATE TABLE card_states ("
+    " card INTEGER PRIMARY KEY REFERENCES cards (id),"
+    " stability REAL NOT NULL,"
+    " difficulty REAL NOT NULL,"
+    " last_day INTEGER NOT NULL,"
+    " due_day INTEGER NOT NULL,"
+    " reviews INTEGER NOT NULL,"
+    " lapses INTEGER NOT NULL,"
+    " last_graded INTEGER);"
+    "CREATE TABLE review_days ("
+    " card INTEGER NOT NULL REFERENCES cards (id),"
+    " day INTEGER NOT NULL,"
+    " reviews INTEGER NOT NULL,"
+    " rated INTEGER NOT NULL,"
+    " retained INTEGER NOT NULL,"
+    " PRIMARY KEY (card, day)) WITHOUT ROWID;"
+    "ALTER TABLE reviews ADD COLUMN uid TEXT;"
+    "CREATE UNIQUE INDEX reviews_by_uid ON reviews (uid);"
+    "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;",
 };
 
-// Another program drilling at the same moment holds the database for milliseconds.
-constexpr int kBusyTimeoutMs = 5000;
+constexpr const char* kScheduleMeta = "schedule";
+constexpr const char* kDeviceMeta = "device";
 
-const SqliteLibrary& sqlite() { return *loadedLibrary<SqliteLibrary>().orThrow(); }
-
-// What an SQLite result code means for the user.
-FailureKind kindOfResult(int result) {
-    switch (result & 0xff) {
-    case SQLITE_FULL: return FailureKind::DiskFull;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN: return FailureKind::PermissionDenied;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return FailureKind::Damaged;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return FailureKind::Busy;
-    default: return FailureKind::DeviceIoError;
-    }
-}
-
-}  // namespace
-
-struct ReviewLog::Connection {
-    sqlite3* database = nullptr;
-    std::string path;
-
-    [[noreturn]] void fail(const std::string& doing) const {
-        throw Failure(kindOfResult(sqlite().sqlite3_extended_errcode(database)), doing, path,
-                      sqlite().sqlite3_errmsg(database));
-    }
-    void execute(const char* sql, const std::string& doing) const {
-        if (sqlite().sqlite3_exec(database, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(doing);
-    }
-};
-
-namespace {
-
-// A prepared statement, finalised when it goes.
-class Statement {
-public:
-    Statement(sqlite3* database, const char* sql) {
-        if (sqlite().sqlite3_prepare_v2(database, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            statement_ = nullptr;
-    }
-    ~Statement() { sqlite().sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    explicit operator bool() const { return statement_ != nullptr; }
-    sqlite3_stmt* get() const { return statement_; }
-    void bind(int index, std::int64_t value) const { sqlite().sqlite3_bind_int64(statement_, index, value); }
-    void bind(int index, const std::string& text) const {
-        sqlite().sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT);
-    }
-    void bindNull(int index) const { sqlite().sqlite3_bind_null(statement_, index); }
-    int step() const { return sqlite().sqlite3_step(statement_); }
-    std::int64_t integer(int column) const { return sqlite().sqlite3_column_int64(statement_, column); }
-    bool isNull(int column) const { return sqlite().sqlite3_column_type(statement_, column) == SQLITE_NULL; }
-    std::string text(int column) const {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite().sqlite3_column_text(statement_, column));
-        return bytes == nullptr ? std::string()
-                                : std::string(bytes, sqlite().sqlite3_column_bytes(statement_, column));
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-};
+// A card's grades in the order they were given, as reviewFrom() reads them.
+constexpr const char* kGradesOfCard =
+    "SELECT uid, time, grade, rating, direction, mode, pack FROM reviews WHERE card = ? ORDER BY rowid";
+constexpr const char* kGradesOfOldCard =
+    "SELECT NULL, time, grade, rating, direction, mode, pack FROM reviews WHERE card = ? ORDER BY rowid";
 
 // Switching a new database to write-ahead logging needs it to itself, and SQLite answers
 // "locked" at once, without its busy timeout, while another program is opening it too: so
 // this waits as the timeout would.
-void useWriteAheadLog(const ReviewLog::Connection& connection) {
+void useWriteAheadLog(const SqliteDatabase& database) {
     constexpr auto kRetry = std::chrono::milliseconds(5);
+    constexpr auto kLongest = std::chrono::seconds(5);
     for (auto waited = std::chrono::milliseconds(0);; waited += kRetry) {
-        const int result = sqlite().sqlite3_exec(connection.database, "PRAGMA journal_mode = WAL", nullptr,
-                                                 nullptr, nullptr);
-        if (result == SQLITE_OK) return;
-        if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || waited.count() >= kBusyTimeoutMs) {
-            connection.fail("opening");
+        try {
+            database.execute("PRAGMA journal_mode = WAL", "opening");
+            return;
+        } catch (const Failure& failure) {
+            if (failure.kind() != FailureKind::Busy || waited >= kLongest) throw;
         }
         std::this_thread::sleep_for(kRetry);
     }
 }
 
-int userVersion(const ReviewLog::Connection& connection) {
-    const Statement version(connection.database, "PRAGMA user_version");
-    if (!version || version.step() != SQLITE_ROW) connection.fail("reading the schema of");
-    return static_cast<int>(version.integer(0));
+// Whether the database is a log of this program's, or empty: the first logs carried no mark
+// and are known by their schema. Gives its schema version. Read in one query, so that a log
+// another program is making at this moment is seen either before or after it was made.
+int versionOfOurs(const SqliteDatabase& database) {
+    Statement query(
+        database,
+        "SELECT (SELECT application_id FROM pragma_application_id),"
+        " (SELECT user_version FROM pragma_user_version),"
+        " (SELECT count(*) FROM sqlite_master),"
+        " (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('cards', 'reviews'))");
+    if (!query.step()) database.fail("reading");
+    const std::int64_t id = query.integer(0);
+    const auto version = static_cast<int>(query.integer(1));
+    const bool empty = query.integer(2) == 0;
+    const bool firstSchema = query.integer(3) == 2;
+    if (id == kApplicationId || (id == 0 && empty && version == 0) ||
+        (id == 0 && version == 1 && firstSchema)) {
+        return version;
+    }
+    throw Failure::saying(
+        FailureKind::NotUnderstood,
+        database.path() + " is not a corvalin progress log: set CORVALIN_PROGRESS to another file");
 }
 
-// Brings the schema to this program's version in one transaction, so that two programs that
-// open a new database at once never both migrate it.
-void migrate(const ReviewLog::Connection& connection) {
-    connection.execute("BEGIN IMMEDIATE", "opening");
-    try {
-        const int version = userVersion(connection);
-        if (version > ReviewLog::schemaVersion()) {
-            throw Failure::saying(
-                FailureKind::NotUnderstood,
-                connection.path + " was made by a newer corvalin (schema " + std::to_string(version) + ")");
-        }
-        for (int step = version; step < ReviewLog::schemaVersion(); ++step) {
-            connection.execute(kMigrations[static_cast<std::size_t>(step)], "updating the schema of");
-        }
-        connection.execute(("PRAGMA user_version = " + std::to_string(ReviewLog::schemaVersion())).c_str(),
-                           "updating the schema of");
-        connection.execute("COMMIT", "updating the schema of");
-    } catch (...) {
-        sqlite().sqlite3_exec(connection.database, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+Review reviewFrom(const Statement& row, int first, const CardIdentity& card, bool hasUid) {
+    Review review;
+    if (hasUid) review.uid = row.text(first);
+    review.card = card;
+    review.time = sys_seconds(std::chrono::seconds(row.integer(first + 1)));
+    review.grade = static_cast<Grade>(row.integer(first + 2));
+    if (!row.isNull(first + 3)) review.rating = static_cast<Rating>(row.integer(first + 3));
+    review.direction = static_cast<DrillDirection>(row.integer(first + 4));
+    // A mode the program does not know is no reason to leave the grade out.
+    review.mode = modeNamed(row.text(first + 5)).value_or(ReviewMode::Drill);
+    review.pack = row.text(first + 6);
+    return review;
+}
+
+// Whether a kept state can be a card's: a stability and difficulty within FSRS's bounds, days
+// within the calendar's reach.
+bool isSoundState(const CardState& state) {
+    constexpr ReviewDay kLatestDay = 2932896;  // 9999-12-31
+    return state.stability >= kMinStability && state.stability <= kMaxStability &&
+           state.difficulty >= kMinDifficulty && state.difficulty <= kMaxDifficulty &&
+           state.lastReview >= 0 && state.lastReview <= kLatestDay && state.due >= state.lastReview &&
+           state.due <= kLatestDay + 36500 && state.reviews >= 0 && state.lapses >= 0;
 }
 
 }  // namespace
 
 int ReviewLog::schemaVersion() { return static_cast<int>(kMigrations.size()); }
 
-ReviewLog::ReviewLog(const std::filesystem::path& path)
-    : connection_(std::make_unique<Connection>(Connection{nullptr, path.string()})) {
-    try {
-        std::error_code error;
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-        if (error) {
-            throw Failure(kindOfSystemError(error.value()), "cannot make", path.parent_path().string(),
-                          error.message(), error.value());
+Statement& ReviewLog::query(const char* sql) const {
+    std::unique_ptr<Statement>& prepared = prepared_[sql];
+    if (!prepared) prepared = std::make_unique<Statement>(database_, sql);
+    return prepared->reset();
+}
+
+ReviewLog::ReviewLog(const fs::path& path, const Scheduling& scheduling, Access access,
+                     const VerseNamer& namer)
+    : database_([&] {
+          std::error_code error;
+          const auto status = fs::status(path, error);
+          if (access == Access::ReadWrite && path.has_parent_path() && !fs::exists(status)) {
+              fs::create_directories(path.parent_path(), error);
+              if (error) {
+                  throw Failure(kindOfSystemError(error.value()), "cannot make", path.parent_path().string(),
+                                error.message(), error.value());
+              }
+          }
+          // A FIFO or a device there would hold the drill on its first read.
+          if (fs::exists(status) && status.type() != fs::file_type::regular) {
+              throw Failure::saying(FailureKind::NotAPack, path.string() + " is not a file");
+          }
+          return SqliteDatabase(path, access);
+      }()),
+      scheduling_(scheduling) {
+    version_ = versionOfOurs(database_);
+    if (version_ > schemaVersion()) {
+        throw Failure::saying(
+            FailureKind::NotUnderstood,
+            database_.path() + " was made by a newer corvalin (schema " + std::to_string(version_) + ")");
+    }
+    if (access == Access::ReadOnly) {
+        current_ = version_ == schemaVersion() && schedulesAreCurrent();
+        return;
+    }
+    useWriteAheadLog(database_);
+    // A grade committed is on the disk before the next is written, whatever stops the machine.
+    database_.execute("PRAGMA synchronous = FULL", "opening");
+    // Brought up to date in one transaction, so that two programs that open an old log at
+    // once never both migrate it.
+    database_.inTransaction("updating the schema of", [&] {
+        const int version =
+            static_cast<int>(database_.integer("PRAGMA user_version", "reading the schema of"));
+        for (int step = version; step < schemaVersion(); ++step) {
+            database_.execute(kMigrations[static_cast<std::size_t>(step)], "updating the schema of");
         }
-        // A FIFO or a device there would hold the drill on its first read.
-        const auto status = std::filesystem::status(path, error);
-        if (!error && status.type() != std::filesystem::file_type::regular) {
-            throw Failure::saying(FailureKind::NotAPack, path.string() + " is not a file");
+        if (version < schemaVersion()) {
+            database_.execute("PRAGMA application_id = " + std::to_string(kApplicationId),
+                              "updating the schema of");
+            database_.execute("PRAGMA user_version = " + std::to_string(schemaVersion()),
+                              "updating the schema of");
         }
-        if (sqlite().sqlite3_open_v2(path.c_str(), &connection_->database,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            connection_->fail("opening");
+        // The first logs knew a card only by its text.
+        if (version == 1) giveVersesToOldCards(namer);
+        version_ = schemaVersion();
+        if (!schedulesAreCurrent()) scheduleAfresh();
+    });
+    current_ = true;
+}
+
+bool ReviewLog::schedulesAreCurrent() const {
+    return query("SELECT value FROM meta WHERE name = ?").bind(1, std::string(kScheduleMeta)).firstText() ==
+           scheduling_.fingerprint();
+}
+
+void ReviewLog::giveVersesToOldCards(const VerseNamer& namer) {
+    if (!namer) return;
+    std::map<std::int64_t, std::string> names;
+    Statement& all = query("SELECT card, name FROM card_names");
+    while (all.step()) names[all.integer(0)] = all.text(1);
+    Statement& keyed = query("SELECT id FROM cards WHERE key = ?");
+    Statement& rekey = query("UPDATE cards SET key = ? WHERE id = ?");
+    Statement& moveReviews = query("UPDATE reviews SET card = ? WHERE card = ?");
+    Statement& moveNames = query("UPDATE card_names SET card = ? WHERE card = ?");
+    Statement& remove = query("DELETE FROM cards WHERE id = ?");
+    for (const auto& [card, name] : names) {
+        const CardIdentity identity = identityOfName(name, namer);
+        keyed.reset().bind(1, identity.key);
+        if (!keyed.step()) {
+            rekey.reset().bind(1, identity.key).bind(2, card).run();
+            continue;
         }
-        sqlite().sqlite3_busy_timeout(connection_->database, kBusyTimeoutMs);
-        // A grade committed is in the log file even when the program is killed right after.
-        useWriteAheadLog(*connection_);
-        connection_->execute("PRAGMA synchronous = NORMAL", "opening");
-        migrate(*connection_);
-    } catch (...) {
-        if (connection_->database != nullptr) sqlite().sqlite3_close(connection_->database);
-        throw;
+        // Two texts of the same verses: one card, with the grades of both.
+        const std::int64_t same = keyed.integer(0);
+        if (same == card) continue;
+        moveReviews.reset().bind(1, same).bind(2, card).run();
+        moveNames.reset().bind(1, same).bind(2, card).run();
+        remove.reset().bind(1, card).run();
     }
 }
 
-ReviewLog::~ReviewLog() {
-    if (connection_) sqlite().sqlite3_close(connection_->database);
+void ReviewLog::scheduleAfresh() {
+    database_.execute("DELETE FROM card_states; DELETE FROM review_days", "scheduling");
+    std::vector<std::int64_t> cards;
+    Statement& all = query("SELECT id FROM cards");
+    while (all.step()) cards.push_back(all.integer(0));
+    for (const std::int64_t card : cards) scheduleCardAfresh(card);
+    Statement& mark = query("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)");
+    mark.bind(1, std::string(kScheduleMeta)).bind(2, scheduling_.fingerprint()).run();
 }
 
-ReviewLog::ReviewLog(ReviewLog&& other) noexcept = default;
-ReviewLog& ReviewLog::operator=(ReviewLog&& other) noexcept = default;
+void ReviewLog::scheduleCardAfresh(std::int64_t card) {
+    const std::vector<Review> grades = gradesOf(card);
+    writeStanding(card, standingOf(grades, scheduling_, 0, &unreadable_), true);
+}
+
+std::vector<Review> ReviewLog::gradesOf(std::int64_t card) const {
+    // The first logs had no uids.
+    const bool hasUid = version_ >= 2;
+    Statement& grades = query(hasUid ? kGradesOfCard : kGradesOfOldCard);
+    grades.bind(1, card);
+    std::vector<Review> found;
+    while (grades.step()) found.push_back(reviewFrom(grades, 0, {}, hasUid));
+    return found;
+}
+
+void ReviewLog::writeStanding(std::int64_t card, const CardStanding& standing, bool allDays) {
+    if (standing.state) {
+        const CardState& state = *standing.state;
+        Statement& write = query(
+            "INSERT OR REPLACE INTO card_states (card, stability, difficulty, last_day, due_day, reviews,"
+            " lapses, last_graded) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        write.bind(1, card).bind(2, state.stability).bind(3, state.difficulty);
+        write.bind(4, static_cast<std::int64_t>(state.lastReview))
+            .bind(5, static_cast<std::int64_t>(state.due));
+        write.bind(6, static_cast<std::int64_t>(state.reviews))
+            .bind(7, static_cast<std::int64_t>(state.lapses));
+        if (standing.lastGraded)
+            write.bind(8, static_cast<std::int64_t>(standing.lastGraded->time_since_epoch().count()));
+        write.run();
+    } else {
+        Statement& remove = query("DELETE FROM card_states WHERE card = ?");
+        remove.bind(1, card).run();
+    }
+    if (allDays) {
+        Statement& clear = query("DELETE FROM review_days WHERE card = ?");
+        clear.bind(1, card).run();
+    }
+    Statement& tally = query(
+        "INSERT OR REPLACE INTO review_days (card, day, reviews, rated, retained) VALUES (?, ?, ?, ?, ?)");
+    for (const DayTally& day : standing.days) {
+        tally.reset().bind(1, card).bind(2, static_cast<std::int64_t>(day.day));
+        tally.bind(3, static_cast<std::int64_t>(day.reviews)).bind(4, static_cast<std::int64_t>(day.rated));
+        tally.bind(5, static_cast<std::int64_t>(day.retained)).run();
+    }
+}
+
+std::optional<std::int64_t> ReviewLog::cardOfName(const std::string& name) const {
+    // The first logs knew a card by its name alone.
+    return query(version_ < 2 ? "SELECT id FROM cards WHERE key = ?"
+                              : "SELECT card FROM card_names WHERE name = ?")
+        .bind(1, name)
+        .firstInteger();
+}
+
+std::optional<std::int64_t> ReviewLog::cardOfKey(const std::string& key) const {
+    if (version_ < 2) return std::nullopt;
+    return query("SELECT id FROM cards WHERE key = ?").bind(1, key).firstInteger();
+}
+
+std::optional<std::int64_t> ReviewLog::cardId(const std::string& name, const std::string& key) const {
+    if (const auto named = cardOfName(name)) return named;
+    return cardOfKey(key);
+}
+
+std::string ReviewLog::keyOf(std::int64_t card) const {
+    return query("SELECT key FROM cards WHERE id = ?").bind(1, card).firstText().value_or("");
+}
+
+std::int64_t ReviewLog::cardIdMaking(const CardIdentity& card) {
+    std::optional<std::int64_t> id = cardOfName(card.name);
+    if (id && card.key.starts_with(kVersesKeyPrefix) && !keyOf(*id).starts_with(kVersesKeyPrefix) &&
+        !cardOfKey(card.key)) {
+        // A card known by its text until now is known by its verses from now on.
+        Statement& rekey = query("UPDATE cards SET key = ? WHERE id = ?");
+        rekey.bind(1, card.key).bind(2, *id).run();
+    }
+    if (!id) id = cardOfKey(card.key);
+    if (!id) {
+        Statement& make = query("INSERT INTO cards (key) VALUES (?)");
+        make.bind(1, card.key).run();
+        id = cardOfKey(card.key);
+    }
+    Statement& name = query("INSERT OR IGNORE INTO card_names (name, card) VALUES (?, ?)");
+    name.bind(1, card.name).bind(2, *id).run();
+    return *id;
+}
 
 void ReviewLog::add(const Review& review) {
-    // The card and its grade go in together or not at all.
-    connection_->execute("BEGIN IMMEDIATE", "writing to");
-    try {
-        const Statement card(connection_->database, "INSERT OR IGNORE INTO cards (key) VALUES (?)");
-        if (!card) connection_->fail("writing to");
-        card.bind(1, review.card);
-        if (card.step() != SQLITE_DONE) connection_->fail("writing to");
-        const Statement insert(connection_->database,
-                               "INSERT INTO reviews (time, card, pack, grade, rating, direction, mode)"
-                               " VALUES (?, (SELECT id FROM cards WHERE key = ?), ?, ?, ?, ?, ?)");
-        if (!insert) connection_->fail("writing to");
-        insert.bind(1, static_cast<std::int64_t>(review.time.time_since_epoch().count()));
-        insert.bind(2, review.card);
-        insert.bind(3, review.pack);
-        insert.bind(4, static_cast<std::int64_t>(review.grade));
-        if (review.rating) {
-            insert.bind(5, static_cast<std::int64_t>(*review.rating));
-        } else {
-            insert.bindNull(5);
+    database_.inTransaction("writing to", [&] { write(review); });
+}
+
+void ReviewLog::addAll(std::span<const Review> reviews) {
+    database_.inTransaction("writing to", [&] {
+        for (const Review& review : reviews) write(review);
+    });
+}
+
+void ReviewLog::write(const Review& review) {
+    {
+        if (!review.uid.empty() &&
+            query("SELECT 1 FROM reviews WHERE uid = ?").bind(1, review.uid).firstInteger()) {
+            return;  // written before: by this machine before a kill, or merged from another
         }
-        insert.bind(6, static_cast<std::int64_t>(review.direction));
-        insert.bind(7, std::string(modeName(review.mode)));
-        if (insert.step() != SQLITE_DONE) connection_->fail("writing to");
-        connection_->execute("COMMIT", "writing to");
-    } catch (...) {
-        sqlite().sqlite3_exec(connection_->database, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        const std::int64_t card = cardIdMaking(review.card);
+        Statement& insert = query(
+            "INSERT INTO reviews (uid, time, card, pack, grade, rating, direction, mode)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        if (review.uid.empty()) {
+            insert.bindNull(1);
+        } else {
+            insert.bind(1, review.uid);
+        }
+        insert.bind(2, static_cast<std::int64_t>(review.time.time_since_epoch().count())).bind(3, card);
+        insert.bind(4, review.pack).bind(5, static_cast<std::int64_t>(review.grade));
+        if (review.rating) {
+            insert.bind(6, static_cast<std::int64_t>(*review.rating));
+        } else {
+            insert.bindNull(6);
+        }
+        insert.bind(7, static_cast<std::int64_t>(review.direction))
+            .bind(8, std::string(modeName(review.mode)));
+        insert.run();
+        // The card's standing on the grade's day, moved on by the grade.
+        const ReviewDay day = scheduling_.calendar.dayOf(review.time);
+        CardStanding standing = keptStanding(card, day);
+        std::erase_if(standing.days, [&](const DayTally& tally) { return tally.day != day; });
+        addGrade(standing, review, scheduling_);
+        writeStanding(card, standing, false);
     }
 }
 
-std::vector<CardHistory> ReviewLog::histories(const std::set<std::string>& cards) const {
-    const Statement query(
-        connection_->database,
-        "SELECT reviews.time, reviews.grade, reviews.rating, reviews.direction, reviews.mode,"
-        " reviews.pack FROM reviews"
-        " JOIN cards ON reviews.card = cards.id WHERE cards.key = ? ORDER BY reviews.time");
-    if (!query) connection_->fail("reading");
-    std::vector<CardHistory> found;
-    for (const std::string& card : cards) {
-        sqlite().sqlite3_reset(query.get());
-        query.bind(1, card);
-        CardHistory history{card, {}};
-        int step;
-        while ((step = query.step()) == SQLITE_ROW) {
-            history.grades.push_back(
-                {card, std::chrono::sys_seconds(std::chrono::seconds(query.integer(0))),
-                 static_cast<Grade>(query.integer(1)),
-                 query.isNull(2) ? std::nullopt : std::optional(static_cast<Rating>(query.integer(2))),
-                 static_cast<DrillDirection>(query.integer(3)),
-                 modeNamed(query.text(4)).value_or(ReviewMode::Drill), query.text(5)});
+bool ReviewLog::withdraw(const std::string& uid) {
+    bool found = false;
+    database_.inTransaction("writing to", [&] {
+        const std::optional<std::int64_t> card =
+            query("SELECT card FROM reviews WHERE uid = ?").bind(1, uid).firstInteger();
+        if (!card) return;
+        Statement& remove = query("DELETE FROM reviews WHERE uid = ?");
+        remove.bind(1, uid).run();
+        scheduleCardAfresh(*card);
+        found = true;
+    });
+    return found;
+}
+
+CardStanding ReviewLog::keptStanding(std::int64_t card, ReviewDay since) const {
+    if (!current_) {
+        // Kept under other settings, or by an older program: the grades are replayed here.
+        return corvalin::standingOf(gradesOf(card), scheduling_, since, &unreadable_);
+    }
+    Statement& state = query(
+        "SELECT stability, difficulty, last_day, due_day, reviews, lapses, last_graded FROM card_states"
+        " WHERE card = ?");
+    CardStanding standing;
+    if (state.bind(1, card).step()) {
+        standing.state = CardState{state.real(0),
+                                   state.real(1),
+                                   static_cast<ReviewDay>(state.integer(2)),
+                                   static_cast<ReviewDay>(state.integer(3)),
+                                   static_cast<int>(state.integer(4)),
+                                   static_cast<int>(state.integer(5))};
+        if (!state.isNull(6)) standing.lastGraded = sys_seconds(std::chrono::seconds(state.integer(6)));
+    }
+    state.reset();
+    if (standing.state && !isSoundState(*standing.state)) {
+        // A state that cannot be: the card's grades tell it again.
+        ++unreadable_;
+        return corvalin::standingOf(gradesOf(card), scheduling_, since, &unreadable_);
+    }
+    Statement& days = query(
+        "SELECT day, reviews, rated, retained FROM review_days WHERE card = ? AND day >= ? ORDER BY day");
+    days.bind(1, card).bind(2, static_cast<std::int64_t>(since));
+    while (days.step()) {
+        standing.days.push_back({static_cast<ReviewDay>(days.integer(0)), static_cast<int>(days.integer(1)),
+                                 static_cast<int>(days.integer(2)), static_cast<int>(days.integer(3))});
+    }
+    return standing;
+}
+
+std::vector<KnownCard> ReviewLog::standings(std::span<const std::string> names, ReviewDay since,
+                                            const VerseNamer& namer) const {
+    std::vector<KnownCard> found;
+    found.reserve(names.size());
+    for (const std::string& name : names) {
+        std::optional<std::int64_t> card = cardOfName(name);
+        if (card) {
+            found.push_back(
+                {version_ < 2 ? identityOfName(name, {}).key : keyOf(*card), keptStanding(*card, since)});
+            continue;
         }
-        if (step != SQLITE_DONE) connection_->fail("reading");
+        const std::string key = identityOfName(name, namer).key;
+        card = cardOfKey(key);
+        found.push_back({key, card ? keptStanding(*card, since) : CardStanding{}});
+    }
+    return found;
+}
+
+std::vector<CardHistory> ReviewLog::histories(std::span<const CardIdentity> cards) const {
+    std::vector<CardHistory> found;
+    for (const CardIdentity& card : cards) {
+        const std::optional<std::int64_t> id = cardId(card.name, card.key);
+        if (!id) continue;
+        CardHistory history{card, gradesOf(*id)};
+        for (Review& grade : history.grades) grade.card = card;
         if (!history.grades.empty()) found.push_back(std::move(history));
     }
     return found;
+}
+
+std::string ReviewLog::deviceName(const std::string& proposed) {
+    Statement& keep = query("INSERT OR IGNORE INTO meta (name, value) VALUES (?, ?)");
+    keep.bind(1, std::string(kDeviceMeta)).bind(2, proposed).run();
+    return keptDeviceName().value_or(proposed);
+}
+
+std::optional<std::string> ReviewLog::keptDeviceName() const {
+    if (version_ < 2) return std::nullopt;
+    return query("SELECT value FROM meta WHERE name = ?").bind(1, std::string(kDeviceMeta)).firstText();
 }
 
 }  // namespace corvalin

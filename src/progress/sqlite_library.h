@@ -9,12 +9,16 @@ namespace corvalin {
 // The SQLite functions the review log uses.
 // clang-format off
 #define CORVALIN_SQLITE_FUNCTIONS(X) \
+    X(sqlite3_bind_double) \
     X(sqlite3_bind_int64) \
     X(sqlite3_bind_null) \
     X(sqlite3_bind_text) \
     X(sqlite3_busy_timeout) \
+    X(sqlite3_changes) \
+    X(sqlite3_clear_bindings) \
     X(sqlite3_close) \
     X(sqlite3_column_bytes) \
+    X(sqlite3_column_double) \
     X(sqlite3_column_int64) \
     X(sqlite3_column_text) \
     X(sqlite3_column_type) \
@@ -22,6 +26,7 @@ namespace corvalin {
     X(sqlite3_exec) \
     X(sqlite3_extended_errcode) \
     X(sqlite3_finalize) \
+    X(sqlite3_last_insert_rowid) \
     X(sqlite3_open_v2) \
     X(sqlite3_prepare_v2) \
     X(sqlite3_reset) \

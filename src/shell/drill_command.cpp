@@ -18,7 +18,8 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
         arguments.operands.front(),
         arguments.has("--verse-first") ? DrillDirection::VerseToReference : DrillDirection::ReferenceToVerse,
         arguments.has("--due"), arguments.has("--type")};
-    ProgressKeeper progress = progressKeeperOf(context.settings);
+    BibleLibrary bible = BibleLibrary::preferring(context.settings.bible);
+    ProgressKeeper progress = ProgressKeeper::ofSettings(context.settings, bible.verseNamer());
     DrillPack pack;
     try {
         pack = loadDrillPack(request, context.settings.startFolder, progress);
@@ -34,6 +35,7 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
     }
     return context.fullScreen([&](TextConsole& console, const RunSettings& settings) {
         Program program = programOf(console, settings);
+        program.bible = std::move(bible);
         program.progress = std::move(progress);
         program.pack = std::move(pack.loaded);
         runRequestedDrill(program, request);

@@ -6,26 +6,31 @@
 #include "console/code_page_437.h"
 #include "drill/question_cycle.h"
 #include "packs/folder_contents.h"
-#include "progress/card_key.h"
 #include "shell/run_program.h"
 
 namespace corvalin {
 namespace {
 
-// Leaves in the store the cards due now or never reviewed, in the order of the pack.
+// Leaves in the store the cards due now or never reviewed, in the order of the pack; the same
+// verses twice are asked once.
 void keepDueCards(DrillPack& pack, ProgressKeeper& progress) {
     VerseStore& store = pack.loaded.cards;
-    std::vector<std::string> keys;
+    std::vector<std::string> names;
     for (int n = 1; n <= store.cardCount; ++n)
-        keys.push_back(cardKey(store.references[n], store.verseLines[n]));
-    const auto schedules = progress.schedules(std::set<std::string>(keys.begin(), keys.end()));
+        names.push_back(cardName(store.references[n], store.verseLines[n]));
+    const std::vector<KnownCard> cards = progress.standings(names, progress.today());
+    const ReviewCalendar& calendar = progress.scheduling().calendar;
+    std::set<std::string> asked;
     VerseStore due;
     for (int n = 1; n <= store.cardCount; ++n) {
-        const auto schedule = schedules.find(keys[static_cast<std::size_t>(n - 1)]);
-        if (schedule == schedules.end() || schedule->second.due <= progress.now()) {
+        const auto index = static_cast<std::size_t>(n - 1);
+        if (!asked.insert(cards[index].key).second) continue;
+        const std::optional<CardState>& state = cards[index].standing.state;
+        const std::chrono::sys_seconds dueAt = state ? calendar.startOf(state->due) : progress.now();
+        if (dueAt <= progress.now()) {
             due.storeCard(++due.cardCount, ScriptureCard{store.references[n], store.verseLines[n]});
-        } else if (!pack.nextDue || schedule->second.due < *pack.nextDue) {
-            pack.nextDue = schedule->second.due;
+        } else if (!pack.nextDue || dueAt < *pack.nextDue) {
+            pack.nextDue = dueAt;
         }
     }
     store = std::move(due);

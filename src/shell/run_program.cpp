@@ -50,15 +50,11 @@ unsigned secondsOfDay() {
 
 }  // namespace
 
-ProgressKeeper progressKeeperOf(const RunSettings& settings) {
-    return settings.progress.database ? ProgressKeeper(*settings.progress.database) : ProgressKeeper();
-}
-
 Program programOf(TextConsole& console, const RunSettings& settings) {
     Program program(console, settings.packFolder.value_or(settings.startFolder));
     program.printer = makeConfiguredPrinter(settings);
     program.bible = BibleLibrary::preferring(settings.bible);
-    program.progress = progressKeeperOf(settings);
+    program.progress = ProgressKeeper::ofSettings(settings, program.bible.verseNamer());
     program.secondsOfDay = secondsOfDay;
     return program;
 }

@@ -8,8 +8,6 @@
 
 namespace corvalin {
 
-// The review log that the settings name; one that keeps nothing when they name none.
-ProgressKeeper progressKeeperOf(const RunSettings& settings);
 // The program on `console` for a run with these settings: the pack folder, the printer, the
 // Bible and the review log they name.
 Program programOf(TextConsole& console, const RunSettings& settings);

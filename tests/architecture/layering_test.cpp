@@ -67,7 +67,7 @@ const std::vector<OutsideLibrary>& outsideLibraries() {
          },
          std::regex("terminal/.*")},
         {"SQLite", [](const std::string& h) { return h.starts_with("sqlite3"); },
-         std::regex(R"(progress/(review_log\.cpp|sqlite_library\.h))")},
+         std::regex(R"(progress/(sqlite_database\.cpp|sqlite_library\.h))")},
         {"SWORD", isSwordHeader, std::regex(R"(bible/sword_.*)")},
         {"CUPS", [](const std::string& h) { return h.starts_with("cups/"); }, std::regex(R"(print/cups_.*)")},
     };

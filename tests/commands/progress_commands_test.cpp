@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "packs/scripture_card.h"
-#include "progress/card_key.h"
+#include "progress/card_identity.h"
 #include "progress/review_log.h"
 #include "subprocess.h"
 #include "support/pack_records.h"
@@ -21,14 +21,14 @@ protected:
         const std::string a = cardRecord("Rom 3:23", {"For all have sinned"});
         writeFile(folder_ / "TWO.PAK", a + cardRecord("Rom 6:23", {"For the wages of sin"}));
         const ScriptureCard card = ScriptureCard::fromRecord(a);
-        const std::string key = cardKey(card.reference, card.lineFields);
+        const CardIdentity key = identityOf(card.reference, card.lineFields);
         const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        ReviewLog log(database());
+        ReviewLog log(database(), Scheduling(), ReviewLog::Access::ReadWrite);
         // Known ten days ago, missed three days ago: learning, and due again at once.
-        log.add({key, now - days(10), Grade::Known, Rating::Good, DrillDirection::ReferenceToVerse,
+        log.add({"t:1", key, now - days(10), Grade::Known, Rating::Good, DrillDirection::ReferenceToVerse,
                  ReviewMode::Drill, "TWO.PAK"});
-        log.add({key, now - days(3), Grade::NeedsStudy, Rating::Again, DrillDirection::ReferenceToVerse,
-                 ReviewMode::Drill, "TWO.PAK"});
+        log.add({"t:2", key, now - days(3), Grade::NeedsStudy, Rating::Again,
+                 DrillDirection::ReferenceToVerse, ReviewMode::Drill, "TWO.PAK"});
     }
     std::filesystem::path database() const { return folder_ / "progress.sqlite3"; }
     ProgramRun run(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8") {

@@ -20,6 +20,7 @@
 
 #include "packs/scripture_card.h"
 #include "support/failure_of.h"
+#include "support/ordinary_user.h"
 #include "support/pack_records.h"
 #include "support/test_files.h"
 #include "ui/choose_pack.h"
@@ -28,29 +29,11 @@ namespace corvalin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::becomeOrdinaryUser;
+using testing::expectInChild;
 
 std::string recordOf(const std::string& reference) {
     return cardRecord(reference, {"first line of " + reference, "", "", "", "", "last line of " + reference});
-}
-
-// Root may write any file; a child that must meet a read-only pack runs as nobody instead.
-void becomeOrdinaryUser() {
-    if (::geteuid() == 0) {
-        constexpr id_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
-            std::_Exit(3);
-        }
-    }
-}
-
-// Runs `body` in a forked child; the test fails when any expectation in it failed.
-void expectInChild(const std::function<void()>& body) {
-    EXPECT_EXIT(
-        {
-            body();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 class PakFileTest : public ::testing::Test {

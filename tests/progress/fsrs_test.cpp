@@ -225,14 +225,18 @@ TEST(FsrsReplay, GivesTheStepByStepStateAndIsDueOneWholeIntervalAfterTheLastRevi
     EXPECT_EQ(FsrsScheduler({kFsrs6DefaultWeights, 0.8}).replay(kPublishedSequence)->due, 33 + 178);
 }
 
-TEST(FsrsReplay, HasNoStateForNoReviewsAndTakesAReviewDatedBackAsOnTheLastDay) {
+// A clock that ran ahead gave a review a day still to come; the next, on the real day, is taken
+// with no time elapsed and schedules the card from its own day, so the card is not hidden.
+TEST(FsrsReplay, HasNoStateForNoReviewsAndTakesAReviewDatedBackWithNoTimeElapsed) {
     EXPECT_FALSE(kDefaults.replay({}));
     const CardState good = kDefaults.review(std::nullopt, {50, Rating::Good});
     const CardState sameDay = kDefaults.review(good, {50, Rating::Easy});
     const CardState datedBack = kDefaults.review(good, {45, Rating::Easy});
     expectState(datedBack, sameDay.stability, sameDay.difficulty, 0.0);
-    EXPECT_EQ(datedBack.lastReview, 50);
-    EXPECT_EQ(datedBack.due, sameDay.due);
+    EXPECT_EQ(datedBack.lastReview, 45);
+    EXPECT_EQ(datedBack.due, sameDay.due - 5);
+    const CardState forgotten = kDefaults.review(good, {45, Rating::Again});
+    EXPECT_EQ(forgotten.due, 45);
 }
 
 TEST(FsrsRetention, IsANumberFrom070To097) {

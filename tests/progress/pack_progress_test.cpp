@@ -12,31 +12,39 @@ using std::chrono::hours;
 using std::chrono::sys_days;
 using std::chrono::sys_seconds;
 
+const Scheduling kUtcDays(0);
 const sys_seconds kNow = sys_days(std::chrono::year(2026) / 12 / 24) + hours(12);
 
-sys_days utcDay(sys_seconds moment) { return std::chrono::floor<days>(moment); }
-
-// A grade as the log gives it back, at a moment.
-Review graded(sys_seconds moment, int grade, std::optional<Rating> rating) {
-    return {
-        "", moment, static_cast<Grade>(grade), rating, DrillDirection::ReferenceToVerse, ReviewMode::Drill,
-        ""};
+// A card's standing from its grades, as the log keeps it.
+CardStanding standing(std::initializer_list<std::pair<sys_seconds, std::optional<Rating>>> grades) {
+    std::vector<Review> reviews;
+    for (const auto& [time, rating] : grades) {
+        reviews.push_back({{},
+                           {},
+                           time,
+                           rating == Rating::Again ? Grade::NeedsStudy : Grade::Known,
+                           rating,
+                           DrillDirection::ReferenceToVerse,
+                           ReviewMode::Drill,
+                           ""});
+    }
+    return standingOf(reviews, kUtcDays, firstChartDay(kUtcDays.calendar.dayOf(kNow)));
 }
 
 TEST(PackProgress, CountsCardsByTheirStateAndDrawsTheDays) {
-    const std::set<std::string> cards{"known", "learning", "missed", "new"};
-    const std::vector<CardHistory> histories{
+    const std::vector<CardStanding> cards{
         // Good four times, each when due: stability well past 21 days.
-        {"known",
-         {graded(kNow - days(80), 1, Rating::Good), graded(kNow - days(77), 1, Rating::Good),
-          graded(kNow - days(66), 1, Rating::Good), graded(kNow - days(29), 1, Rating::Good)}},
-        {"learning", {graded(kNow - hours(1), 1, Rating::Good)}},
-        {"missed",
-         {graded(kNow - days(2), 1, Rating::Good), graded(kNow - hours(2), 2, Rating::Again),
-          graded(kNow - hours(1), 1, std::nullopt)}},
-        {"other pack", {graded(kNow, 1, Rating::Good)}},
+        standing({{kNow - days(80), Rating::Good},
+                  {kNow - days(77), Rating::Good},
+                  {kNow - days(66), Rating::Good},
+                  {kNow - days(29), Rating::Good}}),
+        standing({{kNow - hours(1), Rating::Good}}),  // learning
+        standing({{kNow - days(2), Rating::Good},
+                  {kNow - hours(2), Rating::Again},
+                  {kNow - hours(1), std::nullopt}}),
+        CardStanding{},  // new
     };
-    const PackProgress progress = packProgress(cards, histories, kNow, utcDay);
+    const PackProgress progress = packProgress(cards, kNow, kUtcDays.calendar);
     EXPECT_EQ(progress.cards, 4);
     EXPECT_EQ(progress.newCards, 1);
     EXPECT_EQ(progress.known, 1);
@@ -45,8 +53,7 @@ TEST(PackProgress, CountsCardsByTheirStateAndDrawsTheDays) {
     EXPECT_EQ(progress.dueToday, 1);
     // The learning card, 2.3065 days stable, is due two review days after its review.
     ASSERT_TRUE(progress.nextDue);
-    const ReviewCalendar calendar;
-    EXPECT_EQ(*progress.nextDue, calendar.startOf(calendar.dayOf(kNow - hours(1)) + 2));
+    EXPECT_EQ(*progress.nextDue, kUtcDays.calendar.startOf(kUtcDays.calendar.dayOf(kNow) + 2));
     // Of cards seen before, within 30 days: known's fourth Good and missed's Again.
     EXPECT_EQ(progress.retentionReviews, 2);
     EXPECT_EQ(progress.retained, 1);
@@ -63,7 +70,8 @@ TEST(PackProgress, CountsCardsByTheirStateAndDrawsTheDays) {
 }
 
 TEST(PackProgress, APackNeverDrilledIsAllNew) {
-    const PackProgress progress = packProgress({"a", "b"}, {}, kNow, utcDay);
+    const std::vector<CardStanding> cards(2);
+    const PackProgress progress = packProgress(cards, kNow, kUtcDays.calendar);
     EXPECT_EQ(progress.cards, 2);
     EXPECT_EQ(progress.newCards, 2);
     EXPECT_EQ(progress.dueNow, 0);

@@ -3,8 +3,12 @@
 #include "progress/progress_keeper.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include "progress/card_schedule.h"
+#include <thread>
+
+#include "progress/review_log.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
 
@@ -16,14 +20,17 @@ using std::chrono::hours;
 using std::chrono::sys_days;
 using std::chrono::sys_seconds;
 
+const Scheduling kUtcDays(0);
+
 class ProgressKeeperTest : public testing::PackFolderTest {
 protected:
     sys_seconds now_ = sys_days(std::chrono::year(2026) / 12 / 24) + hours(9);
     ProgressKeeper keeper(const std::filesystem::path& database = "progress.sqlite3") {
-        return ProgressKeeper(database, [this] { return now_; });
+        return ProgressKeeper({database, kUtcDays, {}, "test"}, [this] { return now_; });
     }
-    Review grade(const std::string& card, int value) const {
-        return {card,
+    Review grade(const std::string& name, int value) const {
+        return {{},
+                identityOfName(name, {}),
                 now_,
                 static_cast<Grade>(value),
                 value == 1 ? Rating::Good : Rating::Again,
@@ -31,43 +38,116 @@ protected:
                 ReviewMode::Drill,
                 "/packs/THREE.PAK"};
     }
+    std::optional<CardState> stateOf(ProgressKeeper& progress, const std::string& name) {
+        return progress.standings(std::vector{name}, 0).front().standing.state;
+    }
+    ReviewDay today() const { return kUtcDays.calendar.dayOf(now_); }
+    // A log with a grade in it.
+    void makeLog() {
+        ProgressKeeper made = keeper();
+        made.beginDrill();
+        made.record(grade("zero", 1));
+        made.finish(std::chrono::seconds(10));
+    }
 };
+
+// Another program holding the log in a write transaction (sqlite3 in BEGIN EXCLUSIVE) until let go.
+class LogHolder {
+public:
+    explicit LogHolder(const char* database) {
+        int release[2];
+        if (::pipe(release) != 0) throw std::runtime_error("no pipe");
+        holder_ = ::fork();
+        if (holder_ == 0) {
+            ::dup2(release[0], STDIN_FILENO);
+            ::close(release[1]);
+            const std::string command =
+                "(echo 'BEGIN EXCLUSIVE; UPDATE meta SET value = value;'; cat) | sqlite3 " +
+                std::string(database) + " > /dev/null";
+            ::execlp("sh", "sh", "-c", command.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(release[0]);
+        release_ = release[1];
+        // sqlite3 takes the lock at once; a moment is plenty.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~LogHolder() { letGo(); }
+    LogHolder(const LogHolder&) = delete;
+    LogHolder& operator=(const LogHolder&) = delete;
+
+    void letGo() {
+        if (release_ < 0) return;
+        ::close(release_);
+        release_ = -1;
+        int status = 0;
+        ::waitpid(holder_, &status, 0);
+    }
+
+private:
+    pid_t holder_ = -1;
+    int release_ = -1;
+};
+
+// Waits, for as long as a slow machine may need, until `condition` holds.
+template <typename Condition>
+bool eventually(Condition condition) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
 
 TEST_F(ProgressKeeperTest, TheFirstGradeOfEachCardInADrillSchedulesItAndTheRestAreLoggedOnly) {
     ProgressKeeper progress = keeper();
     progress.beginDrill();
-    progress.record(grade("one", 1));
+    EXPECT_TRUE(progress.record(grade("one", 1)).starts_with("test:"));
     progress.record(grade("two", 2));
-    progress.record(grade("two", 3));  // the retest of the drill
+    progress.record(grade("two", 3));  // the instant review: logged only
     progress.record(grade("three", 1));
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
 
-    const auto schedules = progress.schedules({"one", "two", "three", "never"});
-    ASSERT_EQ(schedules.size(), 3U);  // "never" is new
-    const ReviewCalendar calendar;
-    const ReviewDay today = calendar.dayOf(now_);
-    EXPECT_EQ(schedules.at("two").due, calendar.startOf(today));  // missed: due at once
+    ProgressKeeper reading = keeper();
+    EXPECT_FALSE(stateOf(reading, "never"));           // new
+    EXPECT_EQ(stateOf(reading, "two")->due, today());  // missed: due at once
     // Good on a new card: the initial stability of FSRS-6, 2.3065 days, due in two review days.
-    EXPECT_NEAR(schedules.at("one").state.stability, 2.3065, 1e-9);
-    EXPECT_EQ(schedules.at("one").due, calendar.startOf(today + 2));
-    EXPECT_EQ(schedules.at("three").due, schedules.at("one").due);
+    EXPECT_NEAR(stateOf(reading, "one")->stability, 2.3065, 1e-9);
+    EXPECT_EQ(stateOf(reading, "one")->due, today() + 2);
 
     // A day later the missed card is known: FSRS takes it from Again's state.
     now_ += days(1);
-    progress.beginDrill();
-    progress.record(grade("two", 1));
-    progress.record(grade("two", 1));  // logged only
-    const std::vector<DayReview> reviews{{today, Rating::Again}, {today + 1, Rating::Good}};
-    const CardState expected = *FsrsScheduler().replay(reviews);
-    const Schedule two = progress.schedules({"two"}).at("two");
-    EXPECT_NEAR(two.state.stability, expected.stability, 1e-9);
-    EXPECT_NEAR(two.state.difficulty, expected.difficulty, 1e-9);
-    EXPECT_GT(two.due, now_);
+    ProgressKeeper later = keeper();
+    later.beginDrill();
+    later.record(grade("two", 1));
+    later.record(grade("two", 1));  // logged only
+    later.finish(std::chrono::seconds(10));
+    const std::vector<DayReview> reviews{{today() - 1, Rating::Again}, {today(), Rating::Good}};
+    const CardState expected = *kUtcDays.scheduler.replay(reviews);
+    const CardState two = *stateOf(later, "two");
+    EXPECT_NEAR(two.stability, expected.stability, 1e-9);
+    EXPECT_EQ(two.due, expected.due);
+    const std::vector<CardIdentity> all{identityOfName("one", {}), identityOfName("two", {}),
+                                        identityOfName("three", {})};
     std::size_t logged = 0;
-    for (const CardHistory& history : ReviewLog("progress.sqlite3").histories({"one", "two", "three"})) {
+    for (const CardHistory& history :
+         ReviewLog("progress.sqlite3", kUtcDays, ReviewLog::Access::ReadOnly).histories(all)) {
         logged += history.grades.size();
     }
     EXPECT_EQ(logged, 6U);
-    EXPECT_EQ(progress.takeNotice(), std::nullopt);
+    EXPECT_EQ(later.takeNotice(), std::nullopt);
+}
+
+TEST_F(ProgressKeeperTest, AGradeTakenBackIsGoneFromTheLog) {
+    ProgressKeeper progress = keeper();
+    progress.beginDrill();
+    progress.record(grade("one", 1));
+    const std::string uid = progress.record(grade("two", 2));
+    progress.withdraw(uid);
+    progress.finish(std::chrono::seconds(10));
+    ProgressKeeper reading = keeper();
+    EXPECT_TRUE(stateOf(reading, "one"));
+    EXPECT_FALSE(stateOf(reading, "two"));
 }
 
 TEST_F(ProgressKeeperTest, ALogThatCannotBeKeptIsSaidOnceAndNothingElseChanges) {
@@ -75,13 +155,14 @@ TEST_F(ProgressKeeperTest, ALogThatCannotBeKeptIsSaidOnceAndNothingElseChanges) 
     ProgressKeeper progress = keeper();
     progress.beginDrill();
     progress.record(grade("one", 1));
-    EXPECT_TRUE(progress.schedules({"one"}).empty());
+    EXPECT_FALSE(stateOf(progress, "one"));
     const std::optional<std::string> notice = progress.takeNotice();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->rfind("Progress is not kept: ", 0), 0U) << *notice;
     EXPECT_LE(notice->size(), 79U);
     progress.beginDrill();
     EXPECT_EQ(progress.takeNotice(), std::nullopt);
+    progress.finish(std::chrono::seconds(1));
     EXPECT_EQ(readFile("progress.sqlite3"), std::string(2048, '!'));
 }
 
@@ -89,11 +170,62 @@ TEST_F(ProgressKeeperTest, KeepsNothingWhenOffAndOpensNothingBeforeTheFirstDrill
     ProgressKeeper off;
     off.beginDrill();
     off.record(grade("one", 1));
-    EXPECT_TRUE(off.schedules({"one"}).empty());
+    EXPECT_FALSE(stateOf(off, "one"));
     EXPECT_EQ(off.takeNotice(), std::nullopt);
 
     const ProgressKeeper unused = keeper();
     EXPECT_FALSE(std::filesystem::exists("progress.sqlite3"));
+}
+
+// Another program that holds the log (sqlite3 in a write transaction) holds no drill up: the
+// grades wait, the line says so, and they are written once it lets go.
+TEST_F(ProgressKeeperTest, GradesWaitWhileAnotherProgramHoldsTheLogAndAreWrittenAfter) {
+    makeLog();
+    LogHolder holder("progress.sqlite3");
+    ProgressKeeper progress = keeper();
+    progress.beginDrill();
+    progress.record(grade("one", 1));
+    progress.record(grade("two", 1));
+    std::optional<std::string> notice;
+    EXPECT_TRUE(eventually([&] { return (notice = progress.takeNotice()).has_value(); }));
+    EXPECT_EQ(notice.value_or("").rfind("2 grades wait to be written", 0), 0U) << notice.value_or("");
+
+    holder.letGo();
+    EXPECT_TRUE(eventually([&] { return (notice = progress.takeNotice()).has_value(); }));
+    EXPECT_EQ(notice.value_or(""), "The grades that waited are written to the progress log.");
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    ProgressKeeper reading = keeper();
+    EXPECT_TRUE(stateOf(reading, "one"));
+    EXPECT_TRUE(stateOf(reading, "two"));
+}
+
+// A program stopped before its grades were written leaves them beside the log; the next one to
+// write the log takes them in, once.
+TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByTheNext) {
+    makeLog();
+    LogHolder holder("progress.sqlite3");
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        // The grade cannot be written yet, and the program is killed right after it.
+        ProgressKeeper progress = keeper();
+        progress.beginDrill();
+        progress.record(grade("killed", 1));
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    holder.letGo();
+
+    ProgressKeeper next = keeper();
+    next.beginDrill();
+    next.record(grade("next", 1));
+    EXPECT_EQ(next.finish(std::chrono::seconds(10)), 0);
+    ProgressKeeper reading = keeper();
+    EXPECT_TRUE(stateOf(reading, "killed"));
+    EXPECT_EQ(stateOf(reading, "killed")->reviews, 1);
+    EXPECT_TRUE(stateOf(reading, "next"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/failure.h"
+#include "support/ordinary_user.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
 
@@ -19,103 +20,277 @@ namespace corvalin {
 namespace {
 
 using ReviewLogTest = testing::PackFolderTest;
+using Access = ReviewLog::Access;
+using std::chrono::days;
+using std::chrono::hours;
+using std::chrono::sys_days;
 using std::chrono::sys_seconds;
 
-sys_seconds at(std::int64_t time) { return sys_seconds(std::chrono::seconds(time)); }
+// Days counted in UTC from midnight, so that the test's days are plain dates.
+const Scheduling kUtcDays(0);
+const sys_seconds kStart = sys_days(std::chrono::year(2026) / 3 / 1) + hours(9);
 
-Review review(std::int64_t time, const std::string& card, std::optional<Rating> rating = Rating::Good) {
-    return {card,
-            at(time),
-            Grade::Known,
-            rating,
-            DrillDirection::ReferenceToVerse,
-            ReviewMode::Drill,
-            "/packs/JOHN.PAK"};
+sys_seconds at(int day, int hour = 0) { return kStart + days(day) + hours(hour); }
+
+CardIdentity card(const std::string& name) { return identityOfName(name, {}); }
+
+Review review(sys_seconds time, const std::string& name, std::optional<Rating> rating = Rating::Good,
+              std::string uid = {}) {
+    return {std::move(uid),    card(name),       time, Grade::Known, rating, DrillDirection::ReferenceToVerse,
+            ReviewMode::Drill, "/packs/JOHN.PAK"};
+}
+
+ReviewLog writer(const char* path = "progress.sqlite3", const Scheduling& scheduling = kUtcDays) {
+    return ReviewLog(path, scheduling, Access::ReadWrite);
 }
 
 // What the sqlite3 program prints for a query of the log.
-std::string queried(const std::string& sql) {
-    const std::string command = "sqlite3 -separator '|' progress.sqlite3 '" + sql + "'";
+std::string queried(const std::string& sql, const char* database = "progress.sqlite3") {
+    const std::string command = "sqlite3 -separator '|' " + std::string(database) + " '" + sql + "' 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::string text;
     for (int c; pipe != nullptr && (c = std::fgetc(pipe.get())) != EOF;) text += static_cast<char>(c);
     return text;
 }
 
-std::size_t gradesOf(const ReviewLog& log, const std::string& card) {
-    const std::vector<CardHistory> found = log.histories({card});
+std::size_t gradesOf(const ReviewLog& log, const std::string& name) {
+    const CardIdentity asked = card(name);
+    const std::vector<CardHistory> found = log.histories(std::span(&asked, 1));
     return found.empty() ? 0 : found.front().grades.size();
 }
 
+CardStanding standingOf(const ReviewLog& log, const std::string& name, ReviewDay since = 0) {
+    return log.standings(std::vector{name}, since, {}).front().standing;
+}
+
+ReviewDay dayOf(sys_seconds moment) { return kUtcDays.calendar.dayOf(moment); }
+
 TEST_F(ReviewLogTest, KeepsEveryGradeAcrossOpensWithEachCardTextOnce) {
     {
-        ReviewLog log("progress.sqlite3");
-        log.add(review(200, "B\nverse"));
-        log.add({"A\nverse", at(100), Grade::NeedsStudy, Rating::Again, DrillDirection::VerseToReference,
-                 ReviewMode::Retest, "/packs/X.PAK"});
-        log.add({"A\nverse", at(300), Grade::InstantReview, std::nullopt, DrillDirection::VerseToReference,
-                 ReviewMode::Retest, "/packs/X.PAK"});
+        ReviewLog log = writer();
+        log.add(review(at(0), "B\nverse"));
+        log.add({"m:1", card("A\nverse"), at(-1), Grade::NeedsStudy, Rating::Again,
+                 DrillDirection::VerseToReference, ReviewMode::Retest, "/packs/X.PAK"});
+        log.add({"m:2", card("A\nverse"), at(1), Grade::InstantReview, std::nullopt,
+                 DrillDirection::VerseToReference, ReviewMode::Retest, "/packs/X.PAK"});
     }
-    const std::vector<CardHistory> found =
-        ReviewLog("progress.sqlite3").histories({"A\nverse", "B\nverse", "C"});
+    const ReviewLog log(std::filesystem::path("progress.sqlite3"), kUtcDays, Access::ReadOnly);
+    const std::vector<CardIdentity> asked{card("A\nverse"), card("B\nverse"), card("C")};
+    const std::vector<CardHistory> found = log.histories(asked);
     ASSERT_EQ(found.size(), 2U);  // C was never graded
-    EXPECT_EQ(found[0].card, "A\nverse");
+    EXPECT_EQ(found[0].card, card("A\nverse"));
     ASSERT_EQ(found[0].grades.size(), 2U);
-    EXPECT_EQ(found[0].grades[0].time, at(100));
+    EXPECT_EQ(found[0].grades[0].time, at(-1));
     EXPECT_EQ(found[0].grades[0].grade, Grade::NeedsStudy);
+    EXPECT_EQ(found[0].grades[0].rating, Rating::Again);
+    EXPECT_EQ(found[0].grades[0].uid, "m:1");
+    EXPECT_EQ(found[0].grades[1].rating, std::nullopt);
     // Read back as it was written.
     EXPECT_EQ(found[0].grades[1].direction, DrillDirection::VerseToReference);
     EXPECT_EQ(found[0].grades[1].mode, ReviewMode::Retest);
     EXPECT_EQ(found[0].grades[1].pack, "/packs/X.PAK");
-    EXPECT_EQ(found[0].grades[0].rating, Rating::Again);
-    EXPECT_EQ(found[0].grades[1].rating, std::nullopt);
     EXPECT_EQ(found[1].grades.at(0).rating, Rating::Good);
 
     EXPECT_EQ(queried("SELECT count(*) FROM cards"), "2\n");
-    EXPECT_EQ(queried("SELECT time, pack, grade, rating, direction, mode FROM reviews ORDER BY time"),
-              "100|/packs/X.PAK|2|1|2|retest\n"
-              "200|/packs/JOHN.PAK|1|3|1|drill\n"
-              "300|/packs/X.PAK|3||2|retest\n");
+    EXPECT_EQ(queried("SELECT pack, grade, rating, direction, mode FROM reviews ORDER BY time"),
+              "/packs/X.PAK|2|1|2|retest\n"
+              "/packs/JOHN.PAK|1|3|1|drill\n"
+              "/packs/X.PAK|3||2|retest\n");
     EXPECT_EQ(queried("PRAGMA journal_mode"), "wal\n");
     EXPECT_EQ(queried("PRAGMA user_version"), std::to_string(ReviewLog::schemaVersion()) + "\n");
+    EXPECT_EQ(queried("PRAGMA application_id"), std::to_string(0x4352564C) + "\n");
 }
 
-TEST_F(ReviewLogTest, MakesItsFolderAndRefusesWhatIsNoDatabase) {
-    ReviewLog("deep/er/progress.sqlite3").add(review(1, "A"));
-    EXPECT_EQ(gradesOf(ReviewLog("deep/er/progress.sqlite3"), "A"), 1U);
+TEST_F(ReviewLogTest, KeepsEachCardsScheduleAndDaysAsItsGradesAreWritten) {
+    ReviewLog log = writer();
+    // A grade the same again is taken once: a uid already there.
+    for (const Review& grade :
+         {review(at(0), "A", Rating::Good, "m:1"), review(at(0, 2), "A", std::nullopt, "m:2"),
+          review(at(3), "A", Rating::Again, "m:3"), review(at(3), "A", Rating::Again, "m:3")}) {
+        log.add(grade);
+    }
+    const CardStanding standing = standingOf(log, "A");
+    const std::vector<DayReview> rated{{dayOf(at(0)), Rating::Good}, {dayOf(at(3)), Rating::Again}};
+    const CardState expected = *kUtcDays.scheduler.replay(rated);
+    ASSERT_TRUE(standing.state);
+    EXPECT_DOUBLE_EQ(standing.state->stability, expected.stability);
+    EXPECT_DOUBLE_EQ(standing.state->difficulty, expected.difficulty);
+    EXPECT_EQ(standing.state->due, dayOf(at(3)));  // forgotten: due again at once
+    EXPECT_EQ(standing.state->lapses, 1);
+    EXPECT_EQ(standing.lastGraded, at(3));
+    ASSERT_EQ(standing.days.size(), 2U);
+    EXPECT_EQ(standing.days[0].reviews, 2);  // every grade of the day
+    EXPECT_EQ(standing.days[0].rated, 0);    // its first rating: nothing retained or forgotten yet
+    EXPECT_EQ(standing.days[1].rated, 1);
+    EXPECT_EQ(standing.days[1].retained, 0);
+    EXPECT_EQ(standingOf(log, "A", dayOf(at(1))).days.size(), 1U);
+    EXPECT_FALSE(standingOf(log, "never").state);
+    EXPECT_EQ(queried("SELECT count(*) FROM reviews"), "3\n");
+
+    // Taken back, with all it changed.
+    EXPECT_TRUE(log.withdraw("m:3"));
+    EXPECT_FALSE(log.withdraw("m:3"));
+    const CardStanding before = standingOf(log, "A");
+    EXPECT_EQ(before.state->lapses, 0);
+    EXPECT_EQ(before.state->due, kUtcDays.scheduler.review(std::nullopt, rated[0]).due);
+    EXPECT_EQ(before.days.size(), 1U);
+}
+
+TEST_F(ReviewLogTest, KnowsACardByItsVersesAcrossTextsAndSpellings) {
+    const VerseNamer namer = [](std::string_view reference) -> std::optional<std::string> {
+        return reference == "Ps 119:11" || reference == "Psalm 119:11"
+                   ? std::optional<std::string>("Ps.119.11")
+                   : std::nullopt;
+    };
+    ReviewLog log = writer();
+    Review grade = review(at(0), "Ps 119:11\nThy word have I hid");
+    grade.card = identityOfName(grade.card.name, namer);
+    log.add(grade);
+    // Another spelling, and a corrected text: the same card, found before the Bible is asked.
+    const std::vector<std::string> names{"Psalm 119:11\nThy word have I hid in mine heart",
+                                         "Ps 119:11\nThy word have I hid"};
+    const std::vector<KnownCard> found = log.standings(names, 0, namer);
+    EXPECT_EQ(found[0].key, "verses:Ps.119.11");
+    EXPECT_TRUE(found[0].standing.state);
+    EXPECT_EQ(found[1].key, found[0].key);
+    EXPECT_TRUE(found[1].standing.state);
+}
+
+TEST_F(ReviewLogTest, MakesItsFolderAndRefusesWhatIsNoLogOfItsOwnUntouched) {
+    writer("deep/er/progress.sqlite3").add(review(at(0), "A"));
+    EXPECT_EQ(gradesOf(writer("deep/er/progress.sqlite3"), "A"), 1U);
 
     writeFile("garbage.sqlite3", std::string(4096, 'x'));
-    EXPECT_THROW(ReviewLog("garbage.sqlite3"), Failure);
+    EXPECT_THROW(writer("garbage.sqlite3"), Failure);
     EXPECT_EQ(readFile("garbage.sqlite3"), std::string(4096, 'x'));  // left as it was
     writeFile("plain", "a file");
-    EXPECT_THROW(ReviewLog("plain/progress.sqlite3"), Failure);
+    EXPECT_THROW(writer("plain/progress.sqlite3"), Failure);
     ASSERT_EQ(::mkfifo("fifo.sqlite3", 0600), 0);
-    EXPECT_THROW(ReviewLog("fifo.sqlite3"), Failure);  // and does not wait on it
-    EXPECT_THROW(ReviewLog("deep"), Failure);
+    EXPECT_THROW(writer("fifo.sqlite3"), Failure);  // and does not wait on it
+    EXPECT_THROW(writer("deep"), Failure);
+
+    // Another program's database: not taken for a log, neither read nor changed.
+    ASSERT_EQ(queried("CREATE TABLE t (x); INSERT INTO t VALUES (1)", "other.db"), "");
+    const std::string before = readFile("other.db");
+    for (const Access access : {Access::ReadOnly, Access::ReadWrite}) {
+        try {
+            ReviewLog("other.db", kUtcDays, access);
+            ADD_FAILURE() << "opened";
+        } catch (const Failure& refused) {
+            EXPECT_NE(std::string(refused.what()).find("is not a corvalin progress log"), std::string::npos)
+                << refused.what();
+        }
+    }
+    EXPECT_EQ(readFile("other.db"), before);
+    EXPECT_EQ(queried("PRAGMA journal_mode", "other.db"), "delete\n");
 }
 
 TEST_F(ReviewLogTest, RefusesTheDatabaseOfANewerProgram) {
-    { ReviewLog log("progress.sqlite3"); }
+    { ReviewLog log = writer(); }
     ASSERT_EQ(std::system("sqlite3 progress.sqlite3 'PRAGMA user_version = 99'"), 0);
     try {
-        ReviewLog log("progress.sqlite3");
+        ReviewLog log = writer();
         FAIL() << "opened";
     } catch (const Failure& problem) {
         EXPECT_NE(std::string(problem.what()).find("newer corvalin"), std::string::npos) << problem.what();
     }
 }
 
+// A first log (schema 1, before the mark) is brought up to date by the first program to write
+// it: its cards known by their verses, their schedules kept from their grades.
+TEST_F(ReviewLogTest, BringsAFirstLogUpToDate) {
+    const std::string v1 =
+        "CREATE TABLE cards (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE);"
+        "CREATE TABLE reviews (time INTEGER NOT NULL, card INTEGER NOT NULL REFERENCES cards (id), pack TEXT "
+        "NOT NULL,"
+        " grade INTEGER NOT NULL, rating INTEGER, direction INTEGER NOT NULL, mode TEXT NOT NULL);"
+        "CREATE INDEX reviews_by_card ON reviews (card, time, grade, rating);"
+        "INSERT INTO cards VALUES (1, \"Ps 119:11\nThy word\"), (2, \"Psalm 119:11\nThy word have I hid\"), "
+        "(3, \"Memo\nPray\");"
+        "INSERT INTO reviews VALUES (" +
+        std::to_string(at(0).time_since_epoch().count()) + ", 1, \"P\", 1, 3, 1, \"drill\"), (" +
+        std::to_string(at(2).time_since_epoch().count()) + ", 2, \"P\", 1, 3, 1, \"drill\"), (" +
+        std::to_string(at(2).time_since_epoch().count()) +
+        ", 3, \"P\", 2, 1, 1, \"drill\");"
+        "PRAGMA user_version = 1;";
+    ASSERT_EQ(queried(v1), "");
+    // Read as it is, in memory, by a reader: nothing written.
+    const std::string before = readFile("progress.sqlite3");
+    EXPECT_TRUE(standingOf(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly), "Memo\nPray").state);
+    EXPECT_EQ(readFile("progress.sqlite3"), before);
+
+    const VerseNamer namer = [](std::string_view reference) -> std::optional<std::string> {
+        return reference.ends_with("119:11") ? std::optional<std::string>("Ps.119.11") : std::nullopt;
+    };
+    const ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadWrite, namer);
+    EXPECT_EQ(queried("SELECT key FROM cards ORDER BY key"), "text:Memo\nPray\nverses:Ps.119.11\n");
+    // The two texts of one verse are one card with the grades of both.
+    const CardStanding verse = standingOf(log, "Ps 119:11\nThy word");
+    ASSERT_TRUE(verse.state);
+    EXPECT_EQ(verse.state->reviews, 2);
+    EXPECT_EQ(queried("PRAGMA application_id"), std::to_string(0x4352564C) + "\n");
+}
+
+// A log that may only be read is read: due and stats write nothing.
+TEST_F(ReviewLogTest, ALogThatMayOnlyBeReadIsRead) {
+    writer().add(review(at(0), "A"));
+    ASSERT_EQ(::chmod("progress.sqlite3", 0444), 0);
+    std::filesystem::permissions(folder_, std::filesystem::perms::all);
+    testing::expectInChild([] {
+        testing::becomeOrdinaryUser();
+        EXPECT_TRUE(standingOf(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly), "A").state);
+        EXPECT_THROW(writer().add(review(at(1), "A")), Failure);
+    });
+}
+
+// Schedules kept under other settings are made again: in memory by a reader, in the log by a
+// writer.
+TEST_F(ReviewLogTest, OtherSettingsScheduleTheLogAfresh) {
+    writer().add(review(at(0), "A"));
+    FsrsParameters stricter;
+    stricter.desiredRetention = 0.97;
+    const Scheduling other(0, stricter);
+    const ReviewDay due = standingOf(writer(), "A").state->due;
+    const ReviewDay sooner =
+        standingOf(ReviewLog("progress.sqlite3", other, Access::ReadOnly), "A").state->due;
+    EXPECT_LT(sooner, due);
+    EXPECT_EQ(standingOf(writer(), "A").state->due, due);  // the reader wrote nothing
+    EXPECT_EQ(standingOf(writer("progress.sqlite3", other), "A").state->due, sooner);
+}
+
+// Rows that cannot be grades (changed by hand, say) are left out and counted; none crashes a
+// reader.
+TEST_F(ReviewLogTest, RowsThatCannotBeGradesAreLeftOutAndCounted) {
+    {
+        ReviewLog log = writer();
+        log.add(review(at(0), "A"));
+        log.add(review(at(1), "A"));
+        log.add(review(at(2), "B"));
+    }
+    ASSERT_EQ(
+        queried(
+            "UPDATE reviews SET rating = 1000 WHERE rowid = 2; UPDATE reviews SET time = 9223372036854775000"
+            " WHERE rowid = 3; DELETE FROM meta WHERE name = \"schedule\""),
+        "");
+    const ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadOnly);
+    const CardStanding a = standingOf(log, "A");
+    ASSERT_TRUE(a.state);
+    EXPECT_EQ(a.state->reviews, 1);
+    EXPECT_FALSE(standingOf(log, "B").state);
+    EXPECT_EQ(log.unreadableRows(), 2);
+}
+
 // Two programs drilling at once, each committing a grade at a time, lose none.
 TEST_F(ReviewLogTest, TwoProgramsWritingAtOnceBothKeepEveryGrade) {
     constexpr int kEach = 150;
     std::vector<pid_t> children;
-    for (const std::string card : {"first", "second"}) {
+    for (const std::string name : {"first", "second"}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             try {
-                ReviewLog log("progress.sqlite3");
-                for (int n = 0; n < kEach; ++n) log.add(review(n, card));
+                ReviewLog log = writer();
+                for (int n = 0; n < kEach; ++n) log.add(review(at(n), name));
             } catch (const std::exception& problem) {
                 std::fprintf(stderr, "%s\n", problem.what());
                 ::_exit(1);
@@ -129,8 +304,8 @@ TEST_F(ReviewLogTest, TwoProgramsWritingAtOnceBothKeepEveryGrade) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(gradesOf(ReviewLog("progress.sqlite3"), "first"), kEach);
-    EXPECT_EQ(gradesOf(ReviewLog("progress.sqlite3"), "second"), kEach);
+    EXPECT_EQ(gradesOf(writer(), "first"), kEach);
+    EXPECT_EQ(gradesOf(writer(), "second"), kEach);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "progress/card_identity.h"
+
+#include "console/code_page_437.h"
+
+namespace corvalin {
+namespace {
+
+constexpr std::string_view kNameKey = "text:";
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string cardName(std::string_view cp437Reference,
+                     const std::array<std::string, ScriptureCard::lineCount>& lineFields) {
+    std::string verse;
+    for (const std::string& field : lineFields) {
+        const std::string_view line = trimmed(shownLineText(field));
+        if (line.empty()) continue;
+        if (!verse.empty()) verse += ' ';
+        verse += line;
+    }
+    return cp437ToUtf8(trimmed(cp437Reference)) + '\n' + cp437ToUtf8(verse);
+}
+
+CardIdentity identityOfName(const std::string& name, const VerseNamer& namer) {
+    const std::string reference = name.substr(0, name.find('\n'));
+    if (namer && !reference.empty()) {
+        if (const std::optional<std::string> verses = namer(reference)) {
+            return {name, std::string(kVersesKeyPrefix) + *verses};
+        }
+    }
+    return {name, std::string(kNameKey) + name};
+}
+
+CardIdentity identityOf(std::string_view cp437Reference,
+                        const std::array<std::string, ScriptureCard::lineCount>& lineFields,
+                        const VerseNamer& namer) {
+    return identityOfName(cardName(cp437Reference, lineFields), namer);
+}
+
+}  // namespace corvalin

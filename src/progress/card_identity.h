@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "packs/scripture_card.h"
+
+namespace corvalin {
+
+// What the review log knows a card by.
+struct CardIdentity {
+    // The card as it reads: its reference and its verse text, blanks at the ends of each
+    // dropped (UTF-8). The log keeps every name a card was seen by.
+    std::string name;
+    // What the card is: the verses its reference names ("verses:John.3.16"), so that a changed
+    // text or another spelling of the same reference keeps the history; else its name.
+    std::string key;
+
+    bool operator==(const CardIdentity&) const = default;
+};
+
+// The start of the key of a card known by its verses.
+inline constexpr std::string_view kVersesKeyPrefix = "verses:";
+
+// The verses a reference names, as the installed Bible's versification names them
+// ("John.3.16,John.3.17"); nothing when it names none. The Bible is the caller's: the progress
+// layer knows no Bible.
+using VerseNamer = std::function<std::optional<std::string>(std::string_view utf8Reference)>;
+
+// A card's name from its fields (code page 437).
+std::string cardName(std::string_view cp437Reference,
+                     const std::array<std::string, ScriptureCard::lineCount>& lineFields);
+
+// The identity of a card; without a namer, or for a reference that names no verse, its key is
+// its name.
+CardIdentity identityOf(std::string_view cp437Reference,
+                        const std::array<std::string, ScriptureCard::lineCount>& lineFields,
+                        const VerseNamer& namer = {});
+// The same for a card known only by its name, as the first logs kept it.
+CardIdentity identityOfName(const std::string& name, const VerseNamer& namer);
+
+}  // namespace corvalin

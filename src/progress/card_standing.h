@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "progress/fsrs.h"
+#include "progress/review.h"
+#include "progress/scheduling.h"
+
+namespace corvalin {
+
+// The grades of one card on one review day.
+struct DayTally {
+    ReviewDay day = 0;
+    int reviews = 0;   // every grade logged
+    int rated = 0;     // rated reviews of a card rated before
+    int retained = 0;  // of those, the ones not rated Again
+};
+
+// What the log tells of one card.
+struct CardStanding {
+    std::optional<CardState> state;  // nothing: never rated, a new card
+    std::optional<std::chrono::sys_seconds> lastGraded;
+    std::vector<DayTally> days;  // the days of its grades from some day on, in order
+};
+
+// Whether a grade read back from the log can be one: a rating, grade and direction the program
+// gives, at a time within reach of its calendar. One that cannot is left out of every schedule.
+bool isSoundReview(const Review& review);
+
+// A card's standing from its grades in the order they were given, its days from `since` on.
+// Grades that are not sound are left out; `skipped` counts them.
+CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,
+                        int* skipped = nullptr);
+
+// The standing after one more grade.
+void addGrade(CardStanding& standing, const Review& grade, const Scheduling& scheduling);
+
+}  // namespace corvalin

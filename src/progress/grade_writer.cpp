@@ -1,0 +1,174 @@
+#include "progress/grade_writer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+
+#include "progress/review_log.h"
+
+namespace corvalin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long the thread waits before it tries again: a program that holds the log lets it go
+// within moments; a full disk or a broken file takes longer to mend.
+constexpr auto kBusyRetry = std::chrono::milliseconds(100);
+constexpr auto kProblemRetry = std::chrono::seconds(1);
+constexpr std::string_view kWaitingSuffix = "-waiting-";
+
+bool isRunning(long processId) { return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM; }
+
+// The lines of a file: whole ones only, since one being written when its program was killed may
+// lack its end.
+std::vector<std::string> wholeLines(const fs::path& file) {
+    std::error_code error;
+    posix::FileDescriptor opened = posix::openFile(file.string(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0, error);
+    std::string bytes;
+    if (error || posix::readUpTo(opened.get(), bytes, std::size_t{64} << 20)) return {};
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    return lines;
+}
+
+void apply(ReviewLog& log, const LogEntry& entry) {
+    if (const auto* review = std::get_if<Review>(&entry)) {
+        log.add(*review);
+    } else {
+        log.withdraw(std::get<Withdrawal>(entry).uid);
+    }
+}
+
+}  // namespace
+
+struct GradeWriter::Log {
+    ReviewLog log;
+};
+
+fs::path GradeWriter::waitingFileOf(const fs::path& database, long processId) {
+    return database.string() + std::string(kWaitingSuffix) + std::to_string(processId);
+}
+
+GradeWriter::GradeWriter(fs::path database, Scheduling scheduling, VerseNamer namer, std::string device)
+    : database_(std::move(database)),
+      scheduling_(std::move(scheduling)),
+      namer_(std::move(namer)),
+      device_(std::move(device)),
+      waitingFile_(waitingFileOf(database_, ::getpid())),
+      thread_([this] { run(); }) {}
+
+GradeWriter::~GradeWriter() { finish(std::chrono::seconds(2)); }
+
+void GradeWriter::write(const LogEntry& entry) {
+    const std::lock_guard lock(mutex_);
+    if (!waiting_) {
+        std::error_code ignored;
+        waiting_ =
+            posix::openFile(waitingFile_.string(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, 0600, ignored);
+    }
+    // A file that cannot be written leaves the entry in memory only: it is still written.
+    if (waiting_) static_cast<void>(posix::writeAll(waiting_.get(), entryLine(entry) + '\n'));
+    queue_.push_back(entry);
+    changed_.notify_all();
+}
+
+GradeWriter::Status GradeWriter::status() const {
+    const std::lock_guard lock(mutex_);
+    return {static_cast<int>(queue_.size()), problem_};
+}
+
+int GradeWriter::waitUntilWritten(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, patience, [&] { return queue_.empty(); });
+    return static_cast<int>(queue_.size());
+}
+
+int GradeWriter::finish(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    if (thread_.joinable()) {
+        stopping_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, patience, [&] { return queue_.empty(); });
+        abandoned_ = true;
+        changed_.notify_all();
+        lock.unlock();
+        thread_.join();
+        lock.lock();
+        if (queue_.empty() && waiting_) {
+            waiting_.reset();
+            std::error_code ignored;
+            fs::remove(waitingFile_, ignored);
+        }
+    }
+    return static_cast<int>(queue_.size());
+}
+
+void GradeWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return !queue_.empty() || abandoned_ || (stopping_ && queue_.empty()); });
+        if (abandoned_ || queue_.empty()) return;
+        const LogEntry entry = queue_.front();
+        lock.unlock();
+        std::optional<Failure> failed;
+        try {
+            writeNext(entry);
+        } catch (const Failure& failure) {
+            failed = failure;
+        } catch (const std::exception& other) {
+            failed = Failure::saying(FailureKind::DeviceIoError, other.what());
+        }
+        lock.lock();
+        if (failed) {
+            problem_ = failed;
+            // Opened again next time: the log may have been mended, or replaced.
+            if (failed->kind() != FailureKind::Busy) log_.reset();
+            changed_.wait_for(lock, failed->kind() == FailureKind::Busy ? kBusyRetry : kProblemRetry,
+                              [&] { return abandoned_; });
+            continue;
+        }
+        problem_.reset();
+        queue_.pop_front();
+        if (queue_.empty() && waiting_) {
+            // Everything that waited is in the log.
+            static_cast<void>(::ftruncate(waiting_.get(), 0));
+        }
+        changed_.notify_all();
+    }
+}
+
+void GradeWriter::writeNext(const LogEntry& entry) {
+    if (!log_) {
+        log_ = std::make_unique<Log>(
+            Log{ReviewLog(database_, scheduling_, ReviewLog::Access::ReadWrite, namer_)});
+        log_->log.deviceName(device_);
+        takeInLeftovers();
+    }
+    apply(log_->log, entry);
+}
+
+// What other runs left waiting when they were stopped before they could write it.
+void GradeWriter::takeInLeftovers() {
+    const std::string prefix = database_.filename().string() + std::string(kWaitingSuffix);
+    std::error_code error;
+    for (const auto& file :
+         fs::directory_iterator(database_.parent_path().empty() ? "." : database_.parent_path(), error)) {
+        const std::string name = file.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        char* end = nullptr;
+        const long processId = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (end == nullptr || *end != '\0' || processId == ::getpid() || isRunning(processId)) continue;
+        for (const std::string& line : wholeLines(file.path())) {
+            if (const std::optional<LogEntry> left = entryOfLine(line)) apply(log_->log, *left);
+        }
+        fs::remove(file.path(), error);
+    }
+}
+
+}  // namespace corvalin

@@ -1,0 +1,152 @@
+#include "progress/sqlite_database.h"
+
+#include <utility>
+
+#include "progress/sqlite_library.h"
+
+namespace corvalin {
+namespace {
+
+const SqliteLibrary& sqlite() { return *loadedLibrary<SqliteLibrary>().orThrow(); }
+
+// Another program drilling at the same moment holds the database for milliseconds.
+constexpr int kBusyTimeoutMs = 5000;
+
+// What an SQLite result code means for the user.
+FailureKind kindOfResult(int result) {
+    switch (result & 0xff) {
+    case SQLITE_FULL: return FailureKind::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return FailureKind::PermissionDenied;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return FailureKind::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return FailureKind::Busy;
+    default: return FailureKind::DeviceIoError;
+    }
+}
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Access access) : path_(path.string()) {
+    const int flags =
+        access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (sqlite().sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
+        const Failure failure(kindOfResult(sqlite().sqlite3_extended_errcode(database_)), "opening", path_,
+                              sqlite().sqlite3_errmsg(database_));
+        sqlite().sqlite3_close(database_);
+        throw failure;
+    }
+    sqlite().sqlite3_busy_timeout(database_, kBusyTimeoutMs);
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    if (database_ != nullptr) sqlite().sqlite3_close(database_);
+}
+
+SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
+    : database_(std::exchange(other.database_, nullptr)), path_(std::move(other.path_)) {}
+
+SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
+    std::swap(database_, other.database_);
+    std::swap(path_, other.path_);
+    return *this;
+}
+
+void SqliteDatabase::fail(const char* doing) const {
+    throw Failure(kindOfResult(sqlite().sqlite3_extended_errcode(database_)), doing, path_,
+                  sqlite().sqlite3_errmsg(database_));
+}
+
+void SqliteDatabase::execute(const std::string& sql, const char* doing) const {
+    if (sqlite().sqlite3_exec(database_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(doing);
+}
+
+std::int64_t SqliteDatabase::integer(const char* sql, const char* doing) const {
+    Statement query(*this, sql);
+    if (!query.step()) fail(doing);
+    return query.integer(0);
+}
+
+void SqliteDatabase::rollBack() const noexcept {
+    sqlite().sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Statement::Statement(const SqliteDatabase& database, const char* sql) : database_(database) {
+    if (sqlite().sqlite3_prepare_v2(database.handle(), sql, -1, &statement_, nullptr) != SQLITE_OK) {
+        database.fail("reading");
+    }
+}
+
+Statement::~Statement() { sqlite().sqlite3_finalize(statement_); }
+
+Statement& Statement::reset() {
+    sqlite().sqlite3_reset(statement_);
+    sqlite().sqlite3_clear_bindings(statement_);
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+    sqlite().sqlite3_bind_int64(statement_, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value) {
+    sqlite().sqlite3_bind_double(statement_, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, const std::string& text) {
+    sqlite().sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+    sqlite().sqlite3_bind_null(statement_, index);
+    return *this;
+}
+
+bool Statement::step() {
+    const int result = sqlite().sqlite3_step(statement_);
+    if (result == SQLITE_ROW) return true;
+    if (result != SQLITE_DONE) database_.fail("reading");
+    return false;
+}
+
+std::optional<std::int64_t> Statement::firstInteger() {
+    std::optional<std::int64_t> found;
+    if (step()) found = integer(0);
+    sqlite().sqlite3_reset(statement_);
+    return found;
+}
+
+std::optional<std::string> Statement::firstText() {
+    std::optional<std::string> found;
+    if (step()) found = text(0);
+    sqlite().sqlite3_reset(statement_);
+    return found;
+}
+
+void Statement::run() {
+    if (sqlite().sqlite3_step(statement_) != SQLITE_DONE) database_.fail("writing to");
+}
+
+std::int64_t Statement::integer(int column) const {
+    return sqlite().sqlite3_column_int64(statement_, column);
+}
+
+double Statement::real(int column) const { return sqlite().sqlite3_column_double(statement_, column); }
+
+bool Statement::isNull(int column) const {
+    return sqlite().sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::string Statement::text(int column) const {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite().sqlite3_column_text(statement_, column));
+    return bytes == nullptr ? std::string()
+                            : std::string(bytes, sqlite().sqlite3_column_bytes(statement_, column));
+}
+
+}  // namespace corvalin

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/failure.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace corvalin {
+
+// One connection to an SQLite database, for one thread; failures are Failures that name the
+// database and say what SQLite said.
+class SqliteDatabase {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens the file, making it when it may write and it is not there. Throws Failure.
+    SqliteDatabase(const std::filesystem::path& path, Access access);
+    ~SqliteDatabase();
+    SqliteDatabase(SqliteDatabase&& other) noexcept;
+    SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    const std::string& path() const { return path_; }
+    sqlite3* handle() const { return database_; }
+
+    // Runs statements that give no rows. Throws Failure, saying it was `doing` that.
+    void execute(const std::string& sql, const char* doing) const;
+    // The one integer a query gives ("PRAGMA user_version"). Throws Failure.
+    std::int64_t integer(const char* sql, const char* doing) const;
+    [[noreturn]] void fail(const char* doing) const;
+
+    // Runs `work` in one transaction that takes the write lock at once (BEGIN IMMEDIATE): all of
+    // it or, when it throws, none.
+    template <typename Work>
+    void inTransaction(const char* doing, Work&& work) const {
+        execute("BEGIN IMMEDIATE", doing);
+        try {
+            work();
+            execute("COMMIT", doing);
+        } catch (...) {
+            rollBack();
+            throw;
+        }
+    }
+
+private:
+    void rollBack() const noexcept;
+
+    sqlite3* database_ = nullptr;
+    std::string path_;
+};
+
+// A prepared statement, finalised when it goes; reset for each use.
+class Statement {
+public:
+    Statement(const SqliteDatabase& database, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Clears the last use and binds the parameters anew, from 1.
+    Statement& reset();
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, double value);
+    Statement& bind(int index, const std::string& text);
+    Statement& bindNull(int index);
+    // The next row: true while there is one. Throws Failure.
+    bool step();
+    // The first column of the first row, if there is one, as a number or a text; the statement is
+    // reset after, so that it holds no read of the database open.
+    std::optional<std::int64_t> firstInteger();
+    std::optional<std::string> firstText();
+    // Steps a statement that gives no rows. Throws Failure.
+    void run();
+
+    std::int64_t integer(int column) const;
+    double real(int column) const;
+    bool isNull(int column) const;
+    std::string text(int column) const;
+
+private:
+    const SqliteDatabase& database_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+}  // namespace corvalin
