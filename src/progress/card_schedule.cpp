@@ -12,14 +12,18 @@ Rating ratingOfSlips(int slips) {
 }
 
 std::optional<Schedule> scheduleOf(std::span<const PastGrade> grades) {
-    std::vector<Review> rated;
+    // One calendar for the run, so that the days of a whole log are worked out once.
+    static const ReviewCalendar calendar;
+    std::vector<DayReview> rated;
     for (const PastGrade& grade : grades) {
-        if (grade.rating)
-            rated.push_back({std::chrono::sys_seconds(std::chrono::seconds(grade.time)), *grade.rating});
+        if (grade.rating) {
+            rated.push_back(
+                {calendar.dayOf(std::chrono::sys_seconds(std::chrono::seconds(grade.time))), *grade.rating});
+        }
     }
-    std::optional<Schedule> schedule = FsrsScheduler().replay(rated);
-    if (schedule && rated.back().rating == Rating::Again) schedule->due = rated.back().time;
-    return schedule;
+    const std::optional<CardState> card = FsrsScheduler().replay(rated);
+    if (!card) return std::nullopt;
+    return Schedule{{card->stability, card->difficulty}, calendar.startOf(card->due)};
 }
 
 }  // namespace corvalin

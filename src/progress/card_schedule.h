@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 
@@ -14,9 +15,14 @@ Rating ratingOfGrade(int grade);
 // What a typed verse tells it: no slip is Good, one or two are Hard, more are Again.
 Rating ratingOfSlips(int slips);
 
-// A card's schedule from its grades in time order: its rated reviews replayed through FSRS.
-// Nothing for a card never rated. A card last rated Again is due at once, since the program
-// keeps no learning steps: a verse missed is asked again at the next drill.
+struct Schedule {
+    MemoryState state;
+    std::chrono::sys_seconds due;
+};
+
+// A card's schedule from its grades in time order: its rated reviews replayed through FSRS in
+// review days of local time, due from the start of its due day. Nothing for a card never rated.
+// A card last rated Again is due at once: a verse missed is asked again at the next drill.
 std::optional<Schedule> scheduleOf(std::span<const PastGrade> grades);
 
 }  // namespace corvalin

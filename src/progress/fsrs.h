@@ -1,69 +1,65 @@
 #pragma once
 
-#include <array>
-#include <chrono>
 #include <optional>
 #include <span>
 
-// The scheduler: FSRS-6, the Free Spaced Repetition Scheduler, from the formulas its authors
-// publish in "The Algorithm" (the open-spaced-repetition fsrs4anki wiki, section FSRS-6 and the
-// FSRS-5 and FSRS-4.5 formulas it keeps), with the clamps of their FSRS-6 reference model.
-// Pure arithmetic: every time comes in from the caller.
+#include "progress/fsrs_formulas.h"
+#include "progress/fsrs_parameters.h"
+#include "progress/review_day.h"
+
+// The scheduler: FSRS-6 over whole review days, equal to the published reference scheduler
+// (ts-fsrs, without fuzz and without learning steps): the same states, the same intervals.
+// Pure arithmetic: every day comes in from the caller.
 
 namespace corvalin {
 
-// The four answers FSRS knows; their values are the G of the formulas. Which of the program's
-// grades means which rating is for the caller to decide.
-enum class Rating { Again = 1, Hard = 2, Good = 3, Easy = 4 };
+using MemoryState = MemoryStateOf<double>;
 
-// What FSRS knows of a card once it has been reviewed; a new card has none.
-struct MemoryState {
-    double stability;   // days until the chance of recall falls to 90 %
-    double difficulty;  // 1 (easiest) to 10
-};
-
-// w0 to w20 of the formulas.
-using FsrsWeights = std::array<double, 21>;
-
-// The published FSRS-6 defaults.
-inline constexpr FsrsWeights kFsrs6DefaultWeights{0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194,
-                                                  0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
-                                                  1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
-
-inline constexpr double kDefaultDesiredRetention = 0.9;
-
-// One line of a card's review log.
-struct Review {
-    std::chrono::sys_seconds time;
+// One review as the scheduler takes it.
+struct DayReview {
+    ReviewDay day;
     Rating rating;
 };
 
-struct Schedule {
-    MemoryState state;
-    std::chrono::sys_seconds due;
+// What the scheduler keeps of a card once it has been reviewed; a new card has none.
+struct CardState {
+    double stability = 0;   // days until the chance of recall falls to 90 %
+    double difficulty = 0;  // 1 (easiest) to 10
+    ReviewDay lastReview = 0;
+    ReviewDay due = 0;  // due from the start of this day
+    int reviews = 0;
+    int lapses = 0;  // Again after the first review
 };
+
+// The longest interval the reference gives, a hundred years.
+inline constexpr int kMaxIntervalDays = 36500;
 
 class FsrsScheduler {
 public:
-    explicit FsrsScheduler(const FsrsWeights& weights = kFsrs6DefaultWeights) : w_(weights) {}
+    // Throws std::invalid_argument for a desired retention outside checkedDesiredRetention().
+    explicit FsrsScheduler(const FsrsParameters& parameters = {});
 
-    // The chance of recall elapsedDays after the last review.
-    double retrievability(const MemoryState& state, double elapsedDays) const;
+    // The card after one more review; `card` is nothing for a card never reviewed. The interval
+    // is a whole number of days, at least one, with Hard never longer than Good and Easy longer
+    // than both; a card rated Again is due again at once, the same day, so that the next drill
+    // asks it again (and that review, the same day, takes the same-day formula). A review dated
+    // before the card's last counts as on that day.
+    CardState review(const std::optional<CardState>& card, DayReview review) const;
 
-    // The state after a review given elapsedDays after the one before; a review less than a day
-    // after it counts as a same-day review. For a new card (no previous state) elapsedDays is unused.
-    MemoryState nextState(const std::optional<MemoryState>& previous, Rating rating,
-                          double elapsedDays) const;
+    // A card's reviews in day order, from a new card; nothing when there are none.
+    std::optional<CardState> replay(std::span<const DayReview> reviews) const;
 
-    // Days from the last review until the chance of recall falls to desiredRetention, in (0, 1].
-    double intervalDays(const MemoryState& state, double desiredRetention = kDefaultDesiredRetention) const;
+    // The chance of recall on `day`.
+    double retrievability(const CardState& card, ReviewDay day) const;
 
-    // A card's whole log, in time order, replayed from a new card; none when the log is empty.
-    std::optional<Schedule> replay(std::span<const Review> reviews,
-                                   double desiredRetention = kDefaultDesiredRetention) const;
+    const FsrsParameters& parameters() const { return parameters_; }
 
 private:
-    FsrsWeights w_;
+    int intervalOf(double stability) const;
+
+    FsrsParameters parameters_;
+    FsrsFormulas<double, SchedulingArithmetic> formulas_;
+    double intervalFactor_;
 };
 
 }  // namespace corvalin

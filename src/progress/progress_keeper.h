@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "progress/fsrs.h"
+#include "progress/card_schedule.h"
 #include "progress/review_log.h"
 
 namespace corvalin {

@@ -41,9 +41,10 @@ TEST(PackProgress, CountsCardsByTheirStateAndDrawsTheDays) {
     EXPECT_EQ(progress.learning, 2);
     EXPECT_EQ(progress.dueNow, 1);  // missed
     EXPECT_EQ(progress.dueToday, 1);
-    // The learning card is due 2.3065 days after its review.
+    // The learning card, 2.3065 days stable, is due two review days after its review.
     ASSERT_TRUE(progress.nextDue);
-    EXPECT_EQ(*progress.nextDue, kNow - hours(1) + std::chrono::seconds(199282));
+    const ReviewCalendar calendar;
+    EXPECT_EQ(*progress.nextDue, calendar.startOf(calendar.dayOf(kNow - hours(1)) + 2));
     // Of cards seen before, within 30 days: known's fourth Good and missed's Again.
     EXPECT_EQ(progress.retentionReviews, 2);
     EXPECT_EQ(progress.retained, 1);

@@ -36,11 +36,13 @@ TEST_F(ProgressKeeperTest, TheFirstGradeOfEachCardInADrillSchedulesItAndTheRestA
     progress.record(grade("three", 1));
 
     const auto schedules = progress.schedules({"one", "two", "three", "never"});
-    ASSERT_EQ(schedules.size(), 3U);           // "never" is new
-    EXPECT_EQ(schedules.at("two").due, now_);  // missed: due at once
-    // Good on a new card: the initial stability of FSRS-6, 2.3065 days.
+    ASSERT_EQ(schedules.size(), 3U);  // "never" is new
+    const ReviewCalendar calendar;
+    const ReviewDay today = calendar.dayOf(now_);
+    EXPECT_EQ(schedules.at("two").due, calendar.startOf(today));  // missed: due at once
+    // Good on a new card: the initial stability of FSRS-6, 2.3065 days, due in two review days.
     EXPECT_NEAR(schedules.at("one").state.stability, 2.3065, 1e-9);
-    EXPECT_EQ(schedules.at("one").due, now_ + std::chrono::seconds(199282));
+    EXPECT_EQ(schedules.at("one").due, calendar.startOf(today + 2));
     EXPECT_EQ(schedules.at("three").due, schedules.at("one").due);
 
     // A day later the missed card is known: FSRS takes it from Again's state.
@@ -48,8 +50,8 @@ TEST_F(ProgressKeeperTest, TheFirstGradeOfEachCardInADrillSchedulesItAndTheRestA
     progress.beginDrill("/packs/THREE.PAK");
     progress.record(grade("two", 1));
     progress.record(grade("two", 1));  // logged only
-    const MemoryState expected = FsrsScheduler().nextState(
-        FsrsScheduler().nextState(std::nullopt, Rating::Again, 0), Rating::Good, 1.0);
+    const std::vector<DayReview> reviews{{today, Rating::Again}, {today + 1, Rating::Good}};
+    const CardState expected = *FsrsScheduler().replay(reviews);
     const Schedule two = progress.schedules({"two"}).at("two");
     EXPECT_NEAR(two.state.stability, expected.stability, 1e-9);
     EXPECT_NEAR(two.state.difficulty, expected.difficulty, 1e-9);
