@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -21,23 +20,6 @@
 
 namespace corvalin::bench {
 namespace {
-
-// The figures the published optimiser gave for the case, as optimizer_figures.mjs recorded them.
-std::map<std::string, std::string> referenceFigures(const std::string& name) {
-    std::ifstream in(std::string(CORVALIN_FIXTURES) + "/fsrs_optimizer_reference.tsv");
-    std::map<std::string, std::string> figures;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string caseName;
-        std::string figure;
-        std::string value;
-        if (std::getline(fields, caseName, '\t') && caseName == name && std::getline(fields, figure, '\t') &&
-            std::getline(fields, value)) {
-            figures[figure] = value;
-        }
-    }
-    return figures;
-}
 
 FsrsWeights weightsOf(const std::string& text) {
     std::istringstream in(text);
@@ -118,7 +100,8 @@ int main(int argc, char** argv) {
     std::printf("distance to the true weights: fitted %.4f, defaults %.4f\n",
                 bench::distance(fitted, learner.memory),
                 bench::distance(kFsrs6DefaultWeights, learner.memory));
-    const auto reference = bench::referenceFigures(name);
+    const auto reference =
+        bench::referenceFigures(std::string(CORVALIN_FIXTURES) + "/fsrs_optimizer_reference.tsv", name);
     if (reference.contains("reference_weights")) {
         const FsrsWeights theirs = bench::weightsOf(reference.at("reference_weights"));
         bench::printWeights("reference", theirs);

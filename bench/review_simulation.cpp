@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include "progress/fsrs.h"
@@ -104,6 +106,22 @@ SimulatedLearner namedLearner(std::string_view name) {
     if (name == "test") return {kVerseLearnerWeights, 600, 365, 11};
     if (name == "bench") return {kVerseLearnerWeights, 12000, 365, 12};
     throw std::invalid_argument("no simulated learner named " + std::string(name));
+}
+
+std::map<std::string, std::string> referenceFigures(const std::string& fixture, std::string_view name) {
+    std::ifstream in(fixture);
+    std::map<std::string, std::string> figures;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string learner;
+        std::string figure;
+        std::string value;
+        if (std::getline(fields, learner, '\t') && learner == name && std::getline(fields, figure, '\t') &&
+            std::getline(fields, value)) {
+            figures[figure] = value;
+        }
+    }
+    return figures;
 }
 
 }  // namespace corvalin::bench

@@ -5,7 +5,9 @@
 // a few days late, and recalled with the chance FSRS-6 gives under the learner's own weights.
 
 #include <cstdint>
+#include <map>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,5 +38,9 @@ void writeReviewTable(std::ostream& out, const std::vector<TimedReview>& reviews
 // The learners the test and the benchmark measure, by name: "test" (about 10,000 reviews) and
 // "bench" (about 100,000).
 SimulatedLearner namedLearner(std::string_view name);
+
+// The figures the published optimiser gave for a named learner's reviews, as
+// scripts/fsrs-reference/optimizer_figures.mjs records them in `fixture`: figure name to value.
+std::map<std::string, std::string> referenceFigures(const std::string& fixture, std::string_view name);
 
 }  // namespace corvalin::bench

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -164,29 +162,13 @@ protected:
         return readReviewTable(table, ReviewCalendar(4));
     }
 
-    // The figures of the published optimiser for a case.
-    static std::map<std::string, std::string> referenceFigures(const std::string& name) {
-        std::ifstream in(std::string(CORVALIN_FIXTURES) + "/fsrs_optimizer_reference.tsv");
-        std::map<std::string, std::string> figures;
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream fields(line);
-            std::string caseName;
-            std::string figure;
-            std::string value;
-            if (std::getline(fields, caseName, '\t') && caseName == name &&
-                std::getline(fields, figure, '\t') && std::getline(fields, value)) {
-                figures[figure] = value;
-            }
-        }
-        return figures;
-    }
-
     testing::ScopedTimeZone utc_{"UTC"};
 };
 
 TEST_F(FsrsFitTest, FitsASimulatedLearnerAsWellAsThePublishedOptimiser) {
     const TrainingSet set = simulated();
-    const auto reference = referenceFigures("test");
+    const auto reference =
+        bench::referenceFigures(std::string(CORVALIN_FIXTURES) + "/fsrs_optimizer_reference.tsv", "test");
     ASSERT_EQ(std::to_string(set.reviewCount()), reference.at("reviews"));
     ASSERT_EQ(std::to_string(set.items.size()), reference.at("items"));
 
