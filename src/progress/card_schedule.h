@@ -15,6 +15,7 @@ Rating ratingOfGrade(int grade);
 // What a typed verse tells it: no slip is Good, one or two are Hard, more are Again.
 Rating ratingOfSlips(int slips);
 
+// When a card falls due, as a moment, for the drill and the reports.
 struct Schedule {
     MemoryState state;
     std::chrono::sys_seconds due;
