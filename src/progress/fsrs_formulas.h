@@ -65,7 +65,8 @@ Number clamped(const Number& value, double low, double high) {
 }
 
 // The formulas for one set of weights. The order of each computation is the published
-// scheduler's, so that in double precision its results come out to the last digit.
+// scheduler's, so that in double precision its results come out to the last digit; what depends
+// on the weights alone is worked out once.
 template <typename Number, typename Arithmetic>
 class FsrsFormulas {
 public:
@@ -77,8 +78,19 @@ public:
           decay_(-w[20]),
           factor_(Arithmetic::settled(expOf(1.0 / decay_ * std::log(0.9)) - 1.0)),
           easyDifficulty_(initialDifficulty(Rating::Easy)),
+          reversionTarget_(w[7] * easyDifficulty_),
+          reversionKept_(1.0 - w[7]),
           expW8_(expOf(w[8])),
-          lapseFloorDivisor_(expOf(w[17] * w[18])) {}
+          negativeW9_(-w[9]),
+          negativeW12_(-w[12]),
+          negativeW19_(-w[19]),
+          lapseFloorDivisor_(expOf(w[17] * w[18])) {
+        for (const Rating rating : {Rating::Again, Rating::Hard, Rating::Good, Rating::Easy}) {
+            ByRating& of = byRating_[static_cast<std::size_t>(rating) - 1];
+            of.difficultyStep = -w[6] * (gradeOf(rating) - 3.0);
+            of.sameDayGrowth = expOf(w[17] * (gradeOf(rating) - 3.0 + w[18]));
+        }
+    }
 
     // R = (1 + factor t / S)^-w20, the power forgetting curve, with factor = 0.9^(-1/w20) - 1,
     // which puts R at exactly 90 % after S days.
@@ -115,6 +127,11 @@ public:
     }
 
 private:
+    struct ByRating {
+        Number difficultyStep;  // -w6 (G - 3)
+        Number sameDayGrowth;   // e^(w17 (G - 3 + w18))
+    };
+
     static double gradeOf(Rating rating) { return static_cast<double>(rating); }
     // Found by argument-dependent look-up for a dual number.
     static Number expOf(const Number& x) {
@@ -125,6 +142,7 @@ private:
         using std::pow;
         return pow(base, exponent);
     }
+    const ByRating& of(Rating rating) const { return byRating_[static_cast<std::size_t>(rating) - 1]; }
 
     // Left unclamped where mean reversion aims at D0(Easy), as the formula gives it.
     Number initialDifficulty(Rating rating) const {
@@ -133,22 +151,22 @@ private:
 
     // The step -w6 (G - 3) shrinks linearly as D nears 10, then w7 pulls the result towards D0(Easy).
     Number nextDifficulty(const Number& difficulty, Rating rating) const {
-        const Number step = -w_[6] * (gradeOf(rating) - 3.0);
-        const Number damped = difficulty + Arithmetic::settled(step * (10.0 - difficulty) / 9.0);
-        const Number reverted = Arithmetic::settled(w_[7] * easyDifficulty_ + (1.0 - w_[7]) * damped);
+        const Number damped =
+            difficulty + Arithmetic::settled(of(rating).difficultyStep * (10.0 - difficulty) / 9.0);
+        const Number reverted = Arithmetic::settled(reversionTarget_ + reversionKept_ * damped);
         return clamped(reverted, kMinDifficulty, kMaxDifficulty);
     }
 
     // S' = S S^-w19 e^(w17 (G - 3 + w18)): small stabilities grow faster. A pass never lowers it.
     Number sameDayStability(const Number& stability, Rating rating) const {
-        const Number increase = powOf(stability, -w_[19]) * expOf(w_[17] * (gradeOf(rating) - 3.0 + w_[18]));
+        const Number increase = powOf(stability, negativeW19_) * of(rating).sameDayGrowth;
         const Number applied = rating == Rating::Again ? increase : atLeast(increase, 1.0);
         return Arithmetic::settled(clamped(stability * applied, kMinStability, kMaxStability));
     }
 
     // S' = S (1 + e^w8 (11 - D) S^-w9 (e^(w10 (1 - R)) - 1) w15 if Hard, w16 if Easy).
     Number recallStability(const State& state, const Number& recall, Rating rating) const {
-        Number increase = expW8_ * (11.0 - state.difficulty) * powOf(state.stability, -w_[9]) *
+        Number increase = expW8_ * (11.0 - state.difficulty) * powOf(state.stability, negativeW9_) *
                           (expOf((1.0 - recall) * w_[10]) - 1.0);
         if (rating == Rating::Hard) increase = increase * w_[15];
         if (rating == Rating::Easy) increase = increase * w_[16];
@@ -158,10 +176,10 @@ private:
     // S' = w11 D^-w12 ((S + 1)^w13 - 1) e^(w14 (1 - R)), capped at S / e^(w17 w18) so that
     // forgetting never leaves a card more stable than it was.
     Number lapseStability(const State& state, const Number& recall) const {
-        const Number formula = Arithmetic::settled(
-            clamped(w_[11] * powOf(state.difficulty, -w_[12]) * (powOf(state.stability + 1.0, w_[13]) - 1.0) *
-                        expOf((1.0 - recall) * w_[14]),
-                    kMinStability, kMaxStability));
+        const Number formula = Arithmetic::settled(clamped(w_[11] * powOf(state.difficulty, negativeW12_) *
+                                                               (powOf(state.stability + 1.0, w_[13]) - 1.0) *
+                                                               expOf((1.0 - recall) * w_[14]),
+                                                           kMinStability, kMaxStability));
         const Number cap = atLeast(Arithmetic::settled(state.stability / lapseFloorDivisor_), kMinStability);
         return cap < formula ? cap : formula;
     }
@@ -170,8 +188,14 @@ private:
     Number decay_;
     Number factor_;
     Number easyDifficulty_;
+    Number reversionTarget_;  // w7 D0(Easy)
+    Number reversionKept_;    // 1 - w7
     Number expW8_;
+    Number negativeW9_;
+    Number negativeW12_;
+    Number negativeW19_;
     Number lapseFloorDivisor_;
+    std::array<ByRating, 4> byRating_;
 };
 
 }  // namespace corvalin

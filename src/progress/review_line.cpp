@@ -3,8 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <vector>
+
+#include "progress/iso_time.h"
 
 namespace corvalin {
 namespace {
@@ -67,51 +68,6 @@ std::optional<Number> numberIn(std::string_view text) {
 }
 
 }  // namespace
-
-std::string isoTime(sys_seconds moment) {
-    const std::time_t time = moment.time_since_epoch().count();
-    std::tm local{};
-    localtime_r(&time, &local);
-    std::array<char, 40> text{};
-    std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &local);
-    const long offset = local.tm_gmtoff;
-    length += static_cast<std::size_t>(
-        std::snprintf(text.data() + length, text.size() - length, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
-                      std::labs(offset) / 3600, std::labs(offset) % 3600 / 60));
-    return {text.data(), length};
-}
-
-std::optional<sys_seconds> momentOfIsoTime(std::string_view text) {
-    // 2026-12-25T09:30:00 and then Z or +01:00.
-    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-        text[13] != ':' || text[16] != ':') {
-        return std::nullopt;
-    }
-    const auto year = numberIn<int>(text.substr(0, 4));
-    const auto month = numberIn<unsigned>(text.substr(5, 2));
-    const auto day = numberIn<unsigned>(text.substr(8, 2));
-    const auto hour = numberIn<int>(text.substr(11, 2));
-    const auto minute = numberIn<int>(text.substr(14, 2));
-    const auto second = numberIn<int>(text.substr(17, 2));
-    if (!year || !month || !day || !hour || !minute || !second || *hour > 23 || *minute > 59 ||
-        *second > 60) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(*month),
-                                           std::chrono::day(*day)};
-    if (!date.ok()) return std::nullopt;
-    const std::string_view zone = text.substr(19);
-    int offsetSeconds = 0;
-    if (zone != "Z") {
-        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':') return std::nullopt;
-        const auto offsetHours = numberIn<int>(zone.substr(1, 2));
-        const auto offsetMinutes = numberIn<int>(zone.substr(4, 2));
-        if (!offsetHours || !offsetMinutes || *offsetHours > 23 || *offsetMinutes > 59) return std::nullopt;
-        offsetSeconds = (*offsetHours * 3600 + *offsetMinutes * 60) * (zone[0] == '-' ? -1 : 1);
-    }
-    return sys_seconds(std::chrono::sys_days(date)) +
-           std::chrono::seconds(*hour * 3600 + *minute * 60 + *second) - std::chrono::seconds(offsetSeconds);
-}
 
 std::string entryLine(const LogEntry& entry) {
     if (const auto* withdrawal = std::get_if<Withdrawal>(&entry)) {

@@ -24,9 +24,4 @@ std::string entryLine(const LogEntry& entry);
 // The entry of such a line; nothing for a line that cannot be one.
 std::optional<LogEntry> entryOfLine(std::string_view line);
 
-// A moment as ISO 8601 in local time with its offset: "2026-12-25T09:30:00+01:00".
-std::string isoTime(std::chrono::sys_seconds moment);
-// The moment of such a text (any offset, or "Z"); nothing for a text that is none.
-std::optional<std::chrono::sys_seconds> momentOfIsoTime(std::string_view text);
-
 }  // namespace corvalin

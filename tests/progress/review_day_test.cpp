@@ -3,12 +3,11 @@
 #include "progress/review_day.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <ctime>
-#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "support/time_zone.h"
 
 namespace corvalin {
 namespace {
@@ -19,28 +18,13 @@ using std::chrono::seconds;
 using std::chrono::sys_days;
 using std::chrono::sys_seconds;
 
-// The time zone of the test, put back afterwards.
-class ReviewDayTest : public testing::Test {
+// Each test sets its zone; the one before comes back after it.
+class ReviewDayTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (saved_) {
-            ::setenv("TZ", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-    static void inZone(const char* zone) {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
+    static void inZone(const char* zone) { testing::ScopedTimeZone::set(zone); }
 
 private:
-    std::optional<std::string> saved_ = [] {
-        const char* zone = std::getenv("TZ");
-        return zone == nullptr ? std::nullopt : std::optional<std::string>(zone);
-    }();
+    testing::ScopedTimeZone saved_{"UTC"};
 };
 
 ReviewDay dayNumber(std::chrono::year_month_day date) { return sys_days(date).time_since_epoch().count(); }
