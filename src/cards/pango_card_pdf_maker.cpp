@@ -219,7 +219,11 @@ cairo_status_t drawSheets(std::span<const PocketCard> cards, const CardSheetLayo
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "corvalin");
     const std::unique_ptr<cairo_t, CairoDestroy> cairo(cairo_create(surface.get()));
-    const std::unique_ptr<PangoContext, GObjectUnref> context(pango_cairo_create_context(cairo.get()));
+    // A font map of this document's own, so that everything pango and fontconfig find for it is
+    // released with it.
+    const std::unique_ptr<PangoFontMap, GObjectUnref> fonts(pango_cairo_font_map_new());
+    const std::unique_ptr<PangoContext, GObjectUnref> context(pango_font_map_create_context(fonts.get()));
+    pango_cairo_update_context(cairo.get(), context.get());
     setUnhinted(context.get());
     constexpr auto perSheet = static_cast<std::size_t>(CardSheetLayout::cardsPerSheet);
     for (std::size_t first = 0; first < cards.size(); first += perSheet) {
