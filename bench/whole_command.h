@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -38,6 +39,25 @@ inline CommandRun runWholeCommand(const std::vector<std::string>& arguments) {
     if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
             static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// What a number of runs of one command took: the median, fastest and slowest time and the
+// highest peak memory.
+struct RunsSummary {
+    double medianMilliseconds = 0;
+    double fastestMilliseconds = 0;
+    double slowestMilliseconds = 0;
+    double peakMegabytes = 0;
+};
+
+inline RunsSummary summarise(std::vector<CommandRun> runs) {
+    if (runs.empty()) throw std::runtime_error("no runs");
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+    RunsSummary summary{runs[runs.size() / 2].seconds * 1e3, runs.front().seconds * 1e3,
+                        runs.back().seconds * 1e3, 0};
+    for (const CommandRun& run : runs)
+        summary.peakMegabytes = std::max(summary.peakMegabytes, run.peakMegabytes);
+    return summary;
 }
 
 }  // namespace corvalin::bench

@@ -18,8 +18,9 @@ endforeach()
 add_custom_target(compressed_documents ALL DEPENDS ${corvalin_compressed})
 
 install(TARGETS corvalin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The program looks for its SWORD plugin in ../lib/corvalin, whatever the system's library folder.
-install(TARGETS corvalin_sword LIBRARY DESTINATION lib/corvalin)
+# The program looks for its plugins (SWORD, and cairo and pango for the cards) in ../lib/corvalin,
+# whatever the system's library folder.
+install(TARGETS corvalin_sword corvalin_cards LIBRARY DESTINATION lib/corvalin)
 install(FILES ${CMAKE_BINARY_DIR}/corvalin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CORVALIN_SAMPLE_PACKS} DESTINATION ${CMAKE_INSTALL_DATADIR}/corvalin)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
@@ -36,7 +37,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "441-byte records in code page 437, as on old DOS disks) in random order, from\n"
     "the reference to the verse or back, keeps a score, retests the missed cards,\n"
     "prints packs and edits them. Commands export packs as text, import text as\n"
-    "packs and check packs. Sample packs of King James verses come with it.")
+    "packs, check packs and make pocket cards of them as a PDF to print and cut.\n"
+    "Sample packs of King James verses come with it.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
@@ -44,9 +46,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 # Depends on exactly the libraries the program links (libncursesw6, libcups2, the C++ runtime).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The printing system's library is loaded only when printing, and SQLite only when a drill
-# starts, so the linker's list lacks them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2, libsqlite3-0")
+# The printing system's library is loaded only when printing, SQLite only when a drill starts,
+# and cairo, pango and fontconfig (with the typeface the cards are set in) only when cards are
+# made, so the linker's list lacks them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcups2, libsqlite3-0, libcairo2, libpango-1.0-0, libpangocairo-1.0-0, libfontconfig1, fonts-dejavu-core")
 # Verses are looked up in an installed Bible; without one the program says how to install it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sword-text-kjv")
 set(CPACK_STRIP_FILES ON)

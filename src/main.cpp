@@ -58,6 +58,8 @@ constexpr const char* kUsage =
     "  CORVALIN_PRINTER=PATH  print to this device or file (appended) instead of\n"
     "                         the default printer of the printing system (CUPS,\n"
     "                         chosen as for lp: LPDEST, PRINTER, lpoptions)\n"
+    "  PAPERSIZE=a4|letter    the paper of corvalin cards, when the printer names none\n"
+    "                         (else the locale's: LC_PAPER)\n"
     "  ESCDELAY=MS            how long to wait after Esc for the rest of a key (25)\n"
     "\n"
     "  CORVALIN_PROGRESS=PATH where every grade is kept, or \"off\" to keep none\n"

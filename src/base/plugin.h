@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,5 +25,34 @@ std::vector<std::filesystem::path> pluginPlacesOfThisProgram(std::string_view fi
 // saying why, when none is there or what is there is no plugin (a FIFO, which dlopen would
 // wait on for ever, a folder, a file that is not a library).
 Result<SharedLibrary> openPlugin(std::span<const std::filesystem::path> places, std::string_view file);
+
+// What a plugin makes, and how it is found: each plugin has one entry point, `Made* entry(int
+// version)`, that makes a new object the caller owns, or null when the plugin was built for
+// another version of the interface.
+struct PluginEntry {
+    std::string_view file;     // libcorvalin_sword.so
+    const char* entry;         // the entry point's name
+    int version;               // of the interface the program was built with
+    std::string_view purpose;  // for messages: "the Bible look-up"
+};
+
+// A new object from the plugin in the first of `places` that holds it. Fails with Damaged,
+// saying "PURPOSE cannot be loaded: " and why.
+template <typename Made>
+Result<std::unique_ptr<Made>> makeWithPlugin(std::span<const std::filesystem::path> places,
+                                             const PluginEntry& plugin) {
+    const auto failed = [&](const std::string& why) {
+        return Failure::saying(FailureKind::Damaged,
+                               std::string(plugin.purpose) + " cannot be loaded: " + why);
+    };
+    const Result<SharedLibrary> library = openPlugin(places, plugin.file);
+    if (!library) return failed(library.failure().what());
+    const auto create = library->function<Made* (*)(int)>(plugin.entry);
+    if (create == nullptr)
+        return failed(library->name() + " is not the plugin of " + std::string(plugin.purpose));
+    std::unique_ptr<Made> made(create(plugin.version));
+    if (made == nullptr) return failed(library->name() + " is the plugin of another version of corvalin");
+    return made;
+}
 
 }  // namespace corvalin

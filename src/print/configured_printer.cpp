@@ -1,13 +1,34 @@
 #include "print/configured_printer.h"
 
-#include "print/cups_printer.h"
+#include "base/failure.h"
 #include "print/file_printer.h"
 
 namespace corvalin {
+namespace {
+
+void requireReady(Printer& printer) {
+    if (const Readiness readiness = printer.isReady(); !readiness)
+        throw Failure::saying(FailureKind::DeviceFault, "cannot print: " + readiness.failure().cause());
+}
+
+}  // namespace
 
 std::unique_ptr<Printer> makeConfiguredPrinter(const RunSettings& settings) {
     if (settings.printerFile) return std::make_unique<FilePrinter>(*settings.printerFile);
     return std::make_unique<CupsPrinter>(settings.printerQueue);
+}
+
+void printDocument(const RunSettings& settings, std::string_view title, std::string_view document,
+                   const char* format, std::span<const JobOption> options) {
+    if (settings.printerFile) {
+        FilePrinter printer(*settings.printerFile);
+        requireReady(printer);
+        printer.appendDocument(document);
+        return;
+    }
+    CupsPrinter printer(settings.printerQueue);
+    requireReady(printer);
+    printer.printDocument(title, document, format, options);
 }
 
 }  // namespace corvalin

@@ -9,6 +9,7 @@ namespace corvalin {
 // The libcups functions the printer uses.
 // clang-format off
 #define CORVALIN_CUPS_FUNCTIONS(X) \
+    X(cupsAddOption) \
     X(cupsCancelJob2) \
     X(cupsCopyDestInfo) \
     X(cupsCreateDestJob) \
@@ -16,6 +17,7 @@ namespace corvalin {
     X(cupsFinishDestDocument) \
     X(cupsFreeDestInfo) \
     X(cupsFreeDests) \
+    X(cupsFreeOptions) \
     X(cupsGetNamedDest) \
     X(cupsGetOption) \
     X(cupsLastError) \

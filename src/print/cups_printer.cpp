@@ -32,6 +32,29 @@ using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
 using HttpPtr = std::unique_ptr<http_t, HttpClose>;
 using DestInfoPtr = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
 
+// The destination's options (the user's lpoptions, as `lp` passes them on) with `options` over them.
+class JobOptions {
+public:
+    JobOptions(const cups_dest_t& dest, std::span<const JobOption> options) {
+        for (int i = 0; i < dest.num_options; ++i) add(dest.options[i].name, dest.options[i].value);
+        for (const JobOption& option : options) add(option.name.c_str(), option.value.c_str());
+    }
+    ~JobOptions() { cups().cupsFreeOptions(count_, options_); }
+    JobOptions(const JobOptions&) = delete;
+    JobOptions& operator=(const JobOptions&) = delete;
+
+    int count() const { return count_; }
+    cups_option_t* options() const { return options_; }
+
+private:
+    void add(const char* name, const char* value) {
+        count_ = cups().cupsAddOption(name, value, count_, &options_);
+    }
+
+    int count_ = 0;
+    cups_option_t* options_ = nullptr;
+};
+
 // The destination `lp` would use, with its attributes as the scheduler reports them now.
 DestPtr defaultDestination() { return DestPtr(cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
 
@@ -91,7 +114,9 @@ Readiness CupsPrinter::isReady() {
     return Done{};
 }
 
-void CupsPrinter::beginJob(std::string_view title) {
+void CupsPrinter::beginJob(std::string_view title) { startJob(cp437ToUtf8(title), CUPS_FORMAT_TEXT, {}); }
+
+void CupsPrinter::startJob(const std::string& title, const char* format, std::span<const JobOption> options) {
     auto job = std::make_unique<Job>();
     job->dest = defaultDestination();
     if (!job->dest) {
@@ -106,15 +131,14 @@ void CupsPrinter::beginJob(std::string_view title) {
                               job->http.get());
     }
 
-    // The destination's options carry the user's lpoptions settings, as `lp` passes them on.
-    const std::string name = cp437ToUtf8(title);
-    if (!succeeded(cups().cupsCreateDestJob(job->http.get(), dest, job->info.get(), &job->id, name.c_str(),
-                                            dest->num_options, dest->options))) {
+    const JobOptions jobOptions(*dest, options);
+    if (!succeeded(cups().cupsCreateDestJob(job->http.get(), dest, job->info.get(), &job->id, title.c_str(),
+                                            jobOptions.count(), jobOptions.options()))) {
         throw printingFailure(FailureKind::DeviceFault, "creating the job", dest, job->http.get());
     }
     job_ = std::move(job);
-    if (cups().cupsStartDestDocument(job_->http.get(), dest, job_->info.get(), job_->id, name.c_str(),
-                                     CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (cups().cupsStartDestDocument(job_->http.get(), dest, job_->info.get(), job_->id, title.c_str(),
+                                     format, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
         abandonJob(FailureKind::DeviceFault, "starting the document");
     }
 }
@@ -122,9 +146,20 @@ void CupsPrinter::beginJob(std::string_view title) {
 void CupsPrinter::writeLine(std::string_view cp437Line) {
     std::string line = cp437ToUtf8(cp437Line);
     line += '\n';
-    if (cups().cupsWriteRequestData(job_->http.get(), line.data(), line.size()) != HTTP_STATUS_CONTINUE) {
-        abandonJob(FailureKind::DeviceIoError, "sending a line");
+    send(line, "sending a line");
+}
+
+void CupsPrinter::send(std::string_view bytes, std::string_view step) {
+    if (cups().cupsWriteRequestData(job_->http.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+        abandonJob(FailureKind::DeviceIoError, step);
     }
+}
+
+void CupsPrinter::printDocument(std::string_view title, std::string_view document, const char* format,
+                                std::span<const JobOption> options) {
+    startJob(std::string(title), format, options);
+    send(document, "sending the document");
+    endJob();
 }
 
 void CupsPrinter::endJob() {
@@ -146,6 +181,15 @@ void CupsPrinter::abandonJob(FailureKind kind, std::string_view step) {
     Failure failure = printingFailure(kind, step, job_->dest.get(), job_->http.get());
     cancelJob();
     throw failure;
+}
+
+std::optional<std::string> defaultDestinationMedia() {
+    if (!loadedLibrary<CupsLibrary>()) return std::nullopt;
+    const DestPtr dest = defaultDestination();
+    if (!dest) return std::nullopt;
+    const char* media = cups().cupsGetOption("media", dest->num_options, dest->options);
+    if (media == nullptr) return std::nullopt;
+    return media;
 }
 
 }  // namespace corvalin

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@
 #include "ui/printer.h"
 
 namespace corvalin {
+
+// A job option for the printer, as lp -o takes it: sides=two-sided-long-edge.
+struct JobOption {
+    std::string name;
+    std::string value;
+};
 
 // Prints through the CUPS scheduler to the user's default destination, chosen as `lp` chooses it
 // (LPDEST, PRINTER, lpoptions, the scheduler's default; CUPS_SERVER says which scheduler). A listing
@@ -31,8 +38,17 @@ public:
     void endJob() override;
     void cancelJob() noexcept override;
 
+    // A whole document of `format` (a MIME type) as one job named `title` (UTF-8), with
+    // `options` over the destination's own. Throws Failure; a job that fails is cancelled.
+    void printDocument(std::string_view title, std::string_view document, const char* format,
+                       std::span<const JobOption> options);
+
 private:
     struct Job;
+
+    // Creates the job and starts its one document.
+    void startJob(const std::string& title, const char* format, std::span<const JobOption> options);
+    void send(std::string_view bytes, std::string_view step);
 
     // Cancels the job under way and throws the failure, with the scheduler's own message.
     [[noreturn]] void abandonJob(FailureKind kind, std::string_view step);
@@ -40,5 +56,9 @@ private:
     std::optional<NamedSetting> queue_;
     std::unique_ptr<Job> job_;
 };
+
+// The media that the user's lpoptions give the default destination ("A4", "Letter,Tray2");
+// nothing when they give none or the printing system cannot be asked.
+std::optional<std::string> defaultDestinationMedia();
 
 }  // namespace corvalin

@@ -70,10 +70,20 @@ void FilePrinter::beginJob(std::string_view) {
 void FilePrinter::writeLine(std::string_view cp437Line) {
     std::string line = cp437ToUtf8(cp437Line);
     line += '\n';
-    std::string_view rest = line;
+    write(line);
+}
+
+void FilePrinter::appendDocument(std::string_view document) {
+    beginJob({});
+    write(document);
+    endJob();
+}
+
+void FilePrinter::write(std::string_view bytes) {
+    std::string_view rest = bytes;
     auto lastProgress = std::chrono::steady_clock::now();
     while (!rest.empty()) {
-        const ssize_t written = write(fd_, rest.data(), rest.size());
+        const ssize_t written = ::write(fd_, rest.data(), rest.size());
         if (written >= 0) {
             rest.remove_prefix(static_cast<size_t>(written));
             lastProgress = std::chrono::steady_clock::now();

@@ -29,7 +29,11 @@ public:
     // What was written stays where it is; a file cannot be unprinted.
     void cancelJob() noexcept override;
 
+    // A whole document appended as it is, bytes for bytes. Throws Failure.
+    void appendDocument(std::string_view document);
+
 private:
+    void write(std::string_view bytes);
     // Closes the path and throws the failure for errno.
     [[noreturn]] void fail(std::string_view step);
 

@@ -8,14 +8,15 @@
 #include "commands/export_command.h"
 #include "commands/import_command.h"
 #include "commands/progress_commands.h"
+#include "print/cards_command.h"
 #include "shell/drill_command.h"
 
 namespace corvalin {
 namespace {
 
-constexpr std::array<const Command*, 9> kCommands = {&exportCommand, &importCommand, &checkCommand,
-                                                     &biblesCommand, &lookupCommand, &addCommand,
-                                                     &drillCommand,  &dueCommand,    &statsCommand};
+constexpr std::array<const Command*, 10> kCommands = {
+    &exportCommand, &importCommand, &checkCommand, &biblesCommand, &lookupCommand,
+    &addCommand,    &drillCommand,  &dueCommand,   &statsCommand,  &cardsCommand};
 
 }  // namespace
 

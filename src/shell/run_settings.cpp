@@ -38,6 +38,21 @@ ProgressSetting progressFrom(const Environment& environment, const fs::path& sta
     return {*dataHome / "corvalin" / "progress.sqlite3", {}};
 }
 
+// The territory of a locale name such as "en_US.UTF-8" or "fr_CA@euro"; none in "C" or "POSIX".
+std::string territoryOf(std::string_view locale) {
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    const std::size_t underscore = locale.find('_');
+    return underscore == std::string_view::npos ? std::string() : std::string(locale.substr(underscore + 1));
+}
+
+// The locale that decides the paper, as setlocale finds it.
+std::string paperLocale(const Environment& environment) {
+    for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        if (const auto locale = given(environment, name)) return *locale;
+    }
+    return {};
+}
+
 }  // namespace
 
 Result<RunSettings> settingsFrom(const Environment& environment, const fs::path& startFolder,
@@ -65,6 +80,8 @@ Result<RunSettings> settingsFrom(const Environment& environment, const fs::path&
     } catch (const std::invalid_argument& unreadable) {
         return Failure::saying(FailureKind::NotUnderstood, unreadable.what());
     }
+    settings.paperSize = given(environment, "PAPERSIZE").value_or("");
+    settings.paperTerritory = territoryOf(paperLocale(environment));
     return settings;
 }
 

@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace corvalin {
 namespace {
@@ -27,15 +28,16 @@ const std::map<std::string, Folders>& allowedIncludes() {
         {"base", {"base", "console"}},
         {"packs", {"packs", "base", "console"}},
         {"bible", {"bible", "packs", "base", "console"}},
+        {"cards", {"cards", "packs", "base", "console"}},
         {"progress", {"progress", "packs", "base", "console"}},
         {"ui", {"ui", "packs", "base", "console"}},
         {"drill", {"drill", "ui", "progress", "bible", "packs", "base", "console"}},
-        {"print", {"print", "ui", "packs", "base", "console"}},
+        {"print", {"print", "ui", "cards", "packs", "base", "console"}},
         {"editor", {"editor", "ui", "bible", "packs", "base", "console"}},
         {"commands", {"commands", "progress", "bible", "packs", "base", "console"}},
         {"shell",
-         {"shell", "commands", "drill", "print", "editor", "ui", "progress", "bible", "packs", "base",
-          "console"}},
+         {"shell", "commands", "drill", "print", "editor", "ui", "progress", "cards", "bible", "packs",
+          "base", "console"}},
     };
     return table;
 }
@@ -47,7 +49,7 @@ const Folders kSystemHeadersTheConsoleMustNotUse = {"curses.h",   "ncurses.h",  
 
 // The outside libraries that one place alone may include, so that each is loaded only where
 // it is used: the terminal library by the terminal, SQLite by the review log, SWORD by its
-// plugin, CUPS by the printing.
+// plugin, CUPS by the printing, cairo and pango by the plugin of the cards.
 struct OutsideLibrary {
     const char* name;
     std::function<bool(const std::string& header)> owns;
@@ -70,6 +72,12 @@ const std::vector<OutsideLibrary>& outsideLibraries() {
          std::regex(R"(progress/(sqlite_database\.cpp|sqlite_library\.h))")},
         {"SWORD", isSwordHeader, std::regex(R"(bible/sword_.*)")},
         {"CUPS", [](const std::string& h) { return h.starts_with("cups/"); }, std::regex(R"(print/cups_.*)")},
+        {"cairo and pango",
+         [](const std::string& h) {
+             return h == "cairo.h" || h.starts_with("cairo-") || h.starts_with("pango/") ||
+                    h.starts_with("fontconfig/") || h.starts_with("glib");
+         },
+         std::regex(R"(cards/pango_card_pdf_maker\.cpp)")},
     };
     return libraries;
 }

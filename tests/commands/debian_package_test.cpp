@@ -45,10 +45,22 @@ TEST_F(DebianPackage, InstalledProgramRunsWithItsManualAndSamplePacks) {
     }
 }
 
+// The plugin is found where the package puts it.
+TEST_F(DebianPackage, InstalledProgramMakesPocketCards) {
+    const ScratchFolder folder;
+    const ProgramRun cards =
+        runProgram(installed("usr/bin/corvalin"),
+                   {"cards", installed("usr/share/corvalin/JOHN.PAK").string(), "--paper", "a4"},
+                   {.folder = folder.path(), .environment = {"CORVALIN_PRINTER="}});
+    EXPECT_EQ(cards.status, 0) << cards.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"JOHN.pdf"});
+}
+
 TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramUses) {
     const ProgramRun depends = runProgram("dpkg-deb", {"-f", package().string(), "Depends"});
     ASSERT_EQ(depends.status, 0) << depends.err;
-    for (const std::string library : {"libncursesw6", "libcups2", "libstdc++6", "libc6"}) {
+    for (const std::string library : {"libncursesw6", "libcups2", "libstdc++6", "libc6", "libcairo2",
+                                      "libpangocairo-1.0-0", "libfontconfig1", "fonts-dejavu-core"}) {
         EXPECT_NE(depends.out.find(library), std::string::npos) << library << " in " << depends.out;
     }
 }

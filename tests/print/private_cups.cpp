@@ -263,6 +263,24 @@ std::vector<PrivateCups::Job> PrivateCups::jobs(const std::string& queue) const 
     return result;
 }
 
+std::string PrivateCups::jobAttribute(int job, const std::string& name) const {
+    HttpPtr http = connect();
+    if (!http) throw std::runtime_error("cannot reach the scheduler");
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                 ("ipp://localhost/jobs/" + std::to_string(job)).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    // cupsDoRequest frees the request.
+    const std::unique_ptr<ipp_t, decltype(&ippDelete)> response(cupsDoRequest(http.get(), request, "/"),
+                                                                &ippDelete);
+    if (!response) throw std::runtime_error(std::string("cannot ask for the job: ") + cupsLastErrorString());
+    ipp_attribute_t* attribute = ippFindAttribute(response.get(), name.c_str(), IPP_TAG_ZERO);
+    if (attribute == nullptr) return {};
+    char value[1024];
+    ippAttributeString(attribute, value, sizeof value);
+    return value;
+}
+
 std::string PrivateCups::log() const {
     std::string text;
     for (const char* name : {"cupsd_output", "tools", "error_log"}) {

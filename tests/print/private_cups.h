@@ -52,6 +52,9 @@ public:
     std::string waitForJobFile(const std::filesystem::path& file) const;
     // Every job of the queue the scheduler knows of, finished ones included.
     std::vector<Job> jobs(const std::string& queue) const;
+    // An attribute of a job as the scheduler keeps it ("sides": "two-sided-long-edge"); empty
+    // when the job has none of that name.
+    std::string jobAttribute(int job, const std::string& name) const;
 
 private:
     struct HttpClose {

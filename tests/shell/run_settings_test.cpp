@@ -83,5 +83,23 @@ TEST(RunSettings, ThePrinterQueueIsNamedAsLpTakesIt) {
     EXPECT_EQ(settingsWith({{"PRINTER", "ink"}}).printerQueue->name, "PRINTER");
 }
 
+TEST(RunSettings, ThePaperIsSeenInPapersizeAndTheTerritoryOfThePaperLocale) {
+    struct Case {
+        EnvironmentValues environment;
+        std::string territory;
+    };
+    const Case cases[] = {
+        {{{"LANG", "en_US.UTF-8"}}, "US"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_PAPER", "de_DE.UTF-8"}}, "DE"},
+        {{{"LC_ALL", "fr_CA@euro"}, {"LC_PAPER", "de_DE.UTF-8"}}, "CA"},
+        {{{"LC_ALL", ""}, {"LC_PAPER", ""}, {"LANG", "en_GB"}}, "GB"},
+        {{{"LANG", "C.UTF-8"}}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(settingsWith(c.environment).paperTerritory, c.territory);
+    EXPECT_EQ(settingsWith({{"PAPERSIZE", "letter"}}).paperSize, "letter");
+    EXPECT_EQ(settingsWith({}).paperSize, "");
+}
+
 }  // namespace
 }  // namespace corvalin
