@@ -14,6 +14,8 @@
 #include "packs/pack_folder.h"
 #include "packs/scripture_card.h"
 #include "progress/card_identity.h"
+#include "progress/day_text.h"
+#include "progress/iso_time.h"
 #include "progress/local_time.h"
 #include "progress/pack_progress.h"
 #include "progress/progress_keeper.h"
@@ -115,13 +117,12 @@ private:
 };
 
 // Runs `report` for each pack; a pack that cannot be read is reported and the rest go on.
-int forEachPack(const CommandArguments& arguments, CommandContext& context,
-                const std::function<void(const NamedPack&, LogReader&)>& report) {
-    LogReader log(context.settings);
+int forEachPack(const CommandArguments& arguments, CommandContext& context, LogReader& log,
+                const std::function<void(const NamedPack&)>& report) {
     int status = 0;
     for (const NamedPack& pack : packsOf(arguments, context.settings)) {
         try {
-            report(pack, log);
+            report(pack);
         } catch (const Failure& error) {
             context.streams.err << "corvalin: " << error.what() << '\n';
             status = 1;
@@ -131,25 +132,107 @@ int forEachPack(const CommandArguments& arguments, CommandContext& context,
     return status;
 }
 
-// The same with each pack's progress.
-int forEachPackProgress(const CommandArguments& arguments, CommandContext& context,
-                        const std::function<void(const std::string&, const PackProgress&)>& report) {
-    return forEachPack(arguments, context, [&](const NamedPack& pack, LogReader& log) {
-        const std::vector<CardStanding> cards = log.differentCards(cardNamesOf(pack.path));
-        report(pack.shown, packProgress(cards, log.now(), log.scheduling().calendar));
+// The progress of a pack's different cards.
+PackProgress progressOf(const NamedPack& pack, LogReader& log) {
+    return packProgress(log.differentCards(cardNamesOf(pack.path)), log.now(), log.scheduling().calendar);
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text + ' ';
+}
+
+std::string nextDueText(const std::optional<std::chrono::sys_seconds>& nextDue, const LogReader& log) {
+    if (!nextDue) return "none due later";
+    const ReviewCalendar& calendar = log.scheduling().calendar;
+    return "next due " + dueText(calendar.dayOf(*nextDue), log.today(), calendar);
+}
+
+// What is due in all the packs: the totals line, and whether anything waits today.
+struct DueTotals {
+    int dueNow = 0;
+    int newCards = 0;
+    int packs = 0;
+    std::optional<std::chrono::sys_seconds> nextDue;
+
+    void add(const PackProgress& progress) {
+        dueNow += progress.dueNow;
+        newCards += progress.newCards;
+        ++packs;
+        if (progress.nextDue && (!nextDue || *progress.nextDue < *nextDue)) nextDue = progress.nextDue;
+    }
+};
+
+std::string plural(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Every card of each pack, one a line: what the log knows of it now.
+int listCards(const CommandArguments& arguments, CommandContext& context, bool tsv) {
+    std::ostream& out = context.streams.out;
+    if (tsv)
+        out << "reference\tpack\tstate\tstability\tdifficulty\tretrievability\tlast_"
+               "review\tdue\treviews\tlapses\n";
+    LogReader log(context.settings);
+    return forEachPack(arguments, context, log, [&](const NamedPack& pack) {
+        const std::vector<std::string> names = cardNamesOf(pack.path);
+        const std::vector<KnownCard> cards = log.cardsOf(names);
+        const ReviewCalendar& calendar = log.scheduling().calendar;
+        if (!tsv) out << pack.shown << '\n';
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            const std::string reference = names[n].substr(0, names[n].find('\n'));
+            const CardStanding& standing = cards[n].standing;
+            if (!standing.state) {
+                out << (tsv ? reference + '\t' + pack.shown + "\tnew\t\t\t\t\t\t0\t0\n"
+                            : "  " + padded(reference, 16) + "new\n");
+                continue;
+            }
+            const CardState& state = *standing.state;
+            const char* kind = state.stability >= kKnownStabilityDays ? "review" : "learning";
+            const double recall = log.scheduling().scheduler.retrievability(state, log.today());
+            const std::string last = standing.lastGraded ? isoTime(*standing.lastGraded) : "";
+            char numbers[96];
+            if (tsv) {
+                std::snprintf(numbers, sizeof numbers, "%.4f\t%.4f\t%.4f", state.stability, state.difficulty,
+                              recall);
+                out << reference << '\t' << pack.shown << '\t' << kind << '\t' << numbers << '\t' << last
+                    << '\t' << isoTime(calendar.startOf(state.due)) << '\t' << state.reviews << '\t'
+                    << state.lapses << '\n';
+            } else {
+                std::snprintf(numbers, sizeof numbers, "stability %.1f days, difficulty %.1f, recall %.0f%%",
+                              state.stability, state.difficulty, 100 * recall);
+                out << "  " << padded(reference, 16) << padded(kind, 9) << numbers << "; due "
+                    << dueText(state.due, log.today(), calendar) << "; "
+                    << plural(state.reviews, "review", "reviews") << ", "
+                    << plural(state.lapses, "lapse", "lapses") << '\n';
+            }
+        }
     });
 }
 
-std::string nextDueText(const PackProgress& progress) {
-    return progress.nextDue ? "next due " + localTimeText(*progress.nextDue) : "none due later";
-}
-
 int runDue(const CommandArguments& arguments, CommandContext& context) {
-    return forEachPackProgress(
-        arguments, context, [&](const std::string& pack, const PackProgress& progress) {
-            context.streams.out << pack << ": " << progress.dueNow << " due now, " << progress.newCards
-                                << " new; " << nextDueText(progress) << '\n';
-        });
+    const auto format = arguments.options.find("--format");
+    const bool tsv = format != arguments.options.end() && format->second == "tsv";
+    if (format != arguments.options.end() && !tsv) throw usageFailure("--format takes only tsv");
+    if (arguments.has("--cards")) return listCards(arguments, context, tsv);
+    if (tsv) throw usageFailure("--format tsv goes with --cards");
+    const bool quiet = arguments.has("--quiet");
+    DueTotals totals;
+    LogReader log(context.settings);
+    const int status = forEachPack(arguments, context, log, [&](const NamedPack& pack) {
+        const PackProgress progress = progressOf(pack, log);
+        totals.add(progress);
+        if (quiet) return;
+        context.streams.out << pack.shown << ": " << progress.dueNow << " due now, " << progress.newCards
+                            << " new; " << nextDueText(progress.nextDue, log) << '\n';
+    });
+    if (quiet) return totals.dueNow + totals.newCards > 0 ? 0 : 1;
+    if (totals.packs > 1) {
+        context.streams.out << "In all: " << totals.dueNow << " due now, " << totals.newCards << " new in "
+                            << plural(totals.packs, "pack", "packs") << "; "
+                            << nextDueText(totals.nextDue, log) << '\n';
+    }
+    return status;
 }
 
 // The share of reviews retained as a whole percentage, or "-" when there were none.
@@ -183,43 +266,53 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
                                "\treviews_per_day\tdue_per_day\n";
     }
     const bool utf8 = localeIsUtf8();
-    return forEachPackProgress(
-        arguments, context, [&](const std::string& pack, const PackProgress& progress) {
-            if (tsv) {
-                context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
-                                    << progress.learning << '\t' << progress.known << '\t'
-                                    << progress.dueToday << '\t' << retentionText(progress) << '\t'
-                                    << progress.retentionReviews << '\t' << listText(progress.reviewsPerDay)
-                                    << '\t' << listText(progress.duePerDay) << '\n';
-                return;
-            }
-            context.streams.out << pack << '\n'
-                                << "  " << progress.cards << " cards: " << progress.newCards << " new, "
-                                << progress.learning << " learning, " << progress.known << " known; "
-                                << progress.dueToday << " due today\n"
-                                << "  retention over 30 days: " << retentionText(progress) << " of "
-                                << progress.retentionReviews << " reviews\n"
-                                << "  reviews, last 30 days  |" << sparkline(progress.reviewsPerDay, utf8)
-                                << "| " << total(progress.reviewsPerDay) << " in all\n"
-                                << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
-                                << total(progress.duePerDay) << " in all\n";
-        });
+    LogReader log(context.settings);
+    return forEachPack(arguments, context, log, [&](const NamedPack& named) {
+        const PackProgress progress = progressOf(named, log);
+        const std::string& pack = named.shown;
+        if (tsv) {
+            context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
+                                << progress.learning << '\t' << progress.known << '\t' << progress.dueToday
+                                << '\t' << retentionText(progress) << '\t' << progress.retentionReviews
+                                << '\t' << listText(progress.reviewsPerDay) << '\t'
+                                << listText(progress.duePerDay) << '\n';
+            return;
+        }
+        context.streams.out << pack << '\n'
+                            << "  " << progress.cards << " cards: " << progress.newCards << " new, "
+                            << progress.learning << " learning, " << progress.known << " known; "
+                            << progress.dueToday << " due today\n"
+                            << "  retention over 30 days: " << retentionText(progress) << " of "
+                            << progress.retentionReviews << " reviews\n"
+                            << "  reviews, last 30 days  |" << sparkline(progress.reviewsPerDay, utf8) << "| "
+                            << total(progress.reviewsPerDay) << " in all\n"
+                            << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
+                            << total(progress.duePerDay) << " in all\n";
+    });
 }
 
 constexpr std::array<KnownOption, 1> kStatsOptions = {{{"--format", true}}};
+constexpr std::array<KnownOption, 3> kDueOptions = {{{"--cards"}, {"--format", true}, {"--quiet"}}};
 
 }  // namespace
 
 const Command dueCommand = {
     .name = "due",
-    .synopsis = "[PACK...]",
+    .synopsis = "[PACK...] [--cards [--format tsv]] [--quiet]",
     .summary = "tell for each pack the cards due now, the new ones, and the next due",
     .details =
         "Tells for each PACK (by default each pack of the pack folder) how many of its\n"
         "cards are due for review now, how many were never reviewed, and when the next\n"
-        "falls due, from the progress log that the drills keep. Exit status 1 when a pack\n"
-        "cannot be read.\n",
-    .options = {},
+        "falls due (\"tomorrow\", \"in 3 days\"), from the progress log that the drills\n"
+        "keep; then the totals. Exit status 1 when a pack cannot be read.\n"
+        "\n"
+        "  --cards        every card: its state (new, learning, review), stability,\n"
+        "                 difficulty, chance of recall now, last review, when due, and\n"
+        "                 its reviews and lapses\n"
+        "  --format tsv   with --cards: tab-separated, under a heading line\n"
+        "  --quiet        nothing written; exit status 0 when a card is due or new today,\n"
+        "                 1 when none is: corvalin due --quiet && echo \"verses are waiting\"\n",
+    .options = kDueOptions,
     .run = runDue,
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
+#include <sstream>
 
 #include "packs/scripture_card.h"
 #include "progress/card_identity.h"
@@ -49,7 +51,44 @@ TEST_F(ProgressCommands, DueCountsTheCardsDueNowAndTheNewOnesOfThePacksNamedOrOf
         EXPECT_EQ(due.status, 0) << due.err;
         EXPECT_NE(due.out.find("TWO.PAK: 1 due now, 1 new; none due later\n"), std::string::npos) << due.out;
     }
-    EXPECT_NE(run({"due"}).out.find("EMPTY.PAK: 0 due now, 0 new; none due later\n"), std::string::npos);
+    const ProgramRun both = run({"due"});
+    EXPECT_NE(both.out.find("EMPTY.PAK: 0 due now, 0 new; none due later\n"), std::string::npos);
+    EXPECT_NE(both.out.find("In all: 1 due now, 1 new in 2 packs; none due later\n"), std::string::npos)
+        << both.out;
+}
+
+// For a reminder at login: no output, and the status says whether anything waits today.
+TEST_F(ProgressCommands, DueQuietlyTellsByItsStatusWhetherAnythingWaits) {
+    const ProgramRun waiting = run({"due", "--quiet", "TWO.PAK"});
+    EXPECT_EQ(waiting.status, 0);
+    EXPECT_EQ(waiting.out, "");
+    writeFile(folder_ / "EMPTY.PAK", "");
+    const ProgramRun nothing = run({"due", "--quiet", "EMPTY.PAK"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.out, "");
+}
+
+TEST_F(ProgressCommands, DueListsEveryCardWithWhatTheLogKnowsOfIt) {
+    const ProgramRun listed = run({"due", "TWO.PAK", "--cards", "--format", "tsv"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::string header, learning, fresh;
+    std::getline(lines, header);
+    std::getline(lines, learning);
+    std::getline(lines, fresh);
+    EXPECT_EQ(
+        header,
+        "reference\tpack\tstate\tstability\tdifficulty\tretrievability\tlast_review\tdue\treviews\tlapses");
+    // Known ten days ago, forgotten three days ago: due at the start of that day.
+    EXPECT_TRUE(std::regex_match(
+        learning, std::regex("Rom 3:23\tTWO\\.PAK\tlearning\t[0-9]+\\.[0-9]{4}\t[0-9]+\\.[0-9]{4}"
+                             "\t0\\.[0-9]{4}\t[0-9-]{10}T[0-9:]{8}\\+00:00\t[0-9-]{10}T04:00:00\\+00:00"
+                             "\t2\t1")))
+        << learning;
+    EXPECT_EQ(fresh, "Rom 6:23\tTWO.PAK\tnew\t\t\t\t\t\t0\t0");
+    const ProgramRun text = run({"due", "TWO.PAK", "--cards"});
+    EXPECT_NE(text.out.find("  Rom 6:23         new\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("; due now; 2 reviews, 1 lapse\n"), std::string::npos) << text.out;
 }
 
 TEST_F(ProgressCommands, StatsForScriptsGiveEveryCountAndEachDay) {

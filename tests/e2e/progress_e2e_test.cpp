@@ -84,7 +84,7 @@ TEST_F(Progress, ADrillGradedOneTwoOneLeavesOneCardDueAndDrillDueAsksExactlyIt) 
         finish(*drill);
 
         EXPECT_NE(commandOutput("2026-12-24 09:10:00", {"due", "THREE.PAK"})
-                      .find("THREE.PAK: 1 due now, 0 new; next due 2026-12-26 "),
+                      .find("THREE.PAK: 1 due now, 0 new; next due in 2 days (2026-12-26 04:00)"),
                   std::string::npos);
 
         const auto due = startAt("2026-12-24 09:20:00", {"drill", "THREE.PAK", "--due"});
