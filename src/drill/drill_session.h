@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "bible/bible_library.h"
@@ -49,6 +51,9 @@ struct DrillSession {
     std::vector<RetestEntry> missedRefToVerse;
     std::vector<RetestEntry> missedVerseToRef;
     bool typed = false;  // the answers are typed and checked (corvalin drill --type)
+    // The cards rated in the drill or retest under way: the first grade of a card in a drill
+    // reschedules it, those after are only logged.
+    std::set<std::string> rated;
 };
 
 // What a drill or a retest works with.

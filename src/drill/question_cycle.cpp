@@ -42,6 +42,7 @@ void runDrill(DrillTools& tools) {
     const VerseStore& cards = tools.pack.cards;
     QuestionView view{tools.pack.name, tools.session.state.direction};
     tools.progress.beginDrill();
+    tools.session.rated.clear();
     const ReviewMode mode = tools.session.typed ? ReviewMode::Typing : ReviewMode::Drill;
     while (cardsLeft(tools.session.state) > 0) {
         const std::int16_t n = pickNextCard(tools);

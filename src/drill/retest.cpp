@@ -96,6 +96,7 @@ void runRetest(DrillTools& tools) {
     QuestionView view{tools.pack.name, tools.session.state.direction};
     // The missed cards are asked again: each grade of the retest is the card's next review.
     tools.progress.beginDrill();
+    tools.session.rated.clear();
     while (list.left > 0) {
         RetestEntry& entry = list.entries[pickRetestEntry(tools, list) - 1];
         const CardTexts card{cards.references[entry.card], cards.verseLines[entry.card]};

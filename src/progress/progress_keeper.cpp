@@ -67,7 +67,6 @@ void ProgressKeeper::fail(const std::string& why) {
 }
 
 void ProgressKeeper::beginDrill() {
-    rescheduled_.clear();
     if (!place_ || failed_ || writer_) return;
     // Whether the log can be kept at all is found out at once, so the first question says so;
     // what may pass (another program holding it, a full disk) is for the writer to wait out.
@@ -102,7 +101,6 @@ std::string ProgressKeeper::nextUid() {
 std::string ProgressKeeper::record(Review review) {
     if (!writer_) return {};
     if (review.uid.empty()) review.uid = nextUid();
-    if (!rescheduled_.insert(review.card.key).second) review.rating.reset();
     writer_->write(review);
     return review.uid;
 }

@@ -46,10 +46,10 @@ public:
     ProgressKeeper(ProgressKeeper&&) noexcept;
     ProgressKeeper& operator=(ProgressKeeper&&) noexcept;
 
-    // A new drill or retest: each card may be rescheduled once more.
+    // The log is wanted: whether it can be kept is found out now, and its writer started.
     void beginDrill();
-    // Hands the grade to the log, with a uid when it has none, and its rating only when it is
-    // the card's first grade in this drill; gives the uid. Never waits, never throws.
+    // Hands the grade to the log as it is, with a uid when it has none; gives the uid. Never
+    // waits, never throws.
     std::string record(Review review);
     // Takes a grade back. Never waits, never throws.
     void withdraw(const std::string& uid);
@@ -89,7 +89,6 @@ private:
     std::optional<std::string> notice_;
     bool failureTold_ = false;
     bool waitingTold_ = false;
-    std::set<std::string> rescheduled_;  // card keys, in this drill
 };
 
 }  // namespace corvalin

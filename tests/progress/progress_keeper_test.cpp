@@ -28,15 +28,12 @@ protected:
     ProgressKeeper keeper(const std::filesystem::path& database = "progress.sqlite3") {
         return ProgressKeeper({database, kUtcDays, {}, "test"}, [this] { return now_; });
     }
-    Review grade(const std::string& name, int value) const {
-        return {{},
-                identityOfName(name, {}),
-                now_,
-                static_cast<Grade>(value),
-                value == 1 ? Rating::Good : Rating::Again,
-                DrillDirection::ReferenceToVerse,
-                ReviewMode::Drill,
-                "/packs/THREE.PAK"};
+    // A grade as the drill gives it: rated, or (a card's later grades in one drill) logged only.
+    Review grade(const std::string& name, int value, bool rated = true) const {
+        std::optional<Rating> rating;
+        if (rated) rating = value == 1 ? Rating::Good : Rating::Again;
+        return {{}, identityOfName(name, {}), now_, static_cast<Grade>(value), rating, DrillDirection::ReferenceToVerse,
+                ReviewMode::Drill, "/packs/THREE.PAK"};
     }
     std::optional<CardState> stateOf(ProgressKeeper& progress, const std::string& name) {
         return progress.standings(std::vector{name}, 0).front().standing.state;
@@ -99,12 +96,12 @@ bool eventually(Condition condition) {
     return condition();
 }
 
-TEST_F(ProgressKeeperTest, TheFirstGradeOfEachCardInADrillSchedulesItAndTheRestAreLoggedOnly) {
+TEST_F(ProgressKeeperTest, RatedGradesScheduleTheirCardsAndEveryGradeIsLogged) {
     ProgressKeeper progress = keeper();
     progress.beginDrill();
     EXPECT_TRUE(progress.record(grade("one", 1)).starts_with("test:"));
     progress.record(grade("two", 2));
-    progress.record(grade("two", 3));  // the instant review: logged only
+    progress.record(grade("two", 3, false));  // the instant review: logged only
     progress.record(grade("three", 1));
     EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
 
@@ -120,7 +117,7 @@ TEST_F(ProgressKeeperTest, TheFirstGradeOfEachCardInADrillSchedulesItAndTheRestA
     ProgressKeeper later = keeper();
     later.beginDrill();
     later.record(grade("two", 1));
-    later.record(grade("two", 1));  // logged only
+    later.record(grade("two", 1, false));  // logged only
     later.finish(std::chrono::seconds(10));
     const std::vector<DayReview> reviews{{today() - 1, Rating::Again}, {today(), Rating::Good}};
     const CardState expected = *kUtcDays.scheduler.replay(reviews);
