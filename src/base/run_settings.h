@@ -36,7 +36,8 @@ struct RunSettings {
     std::optional<NamedSetting> printerQueue;          // LPDEST, else PRINTER, as lp takes them
     int dayStartHour = 4;                              // CORVALIN_DAY_STARTS: when a review day starts
     double desiredRetention = 0.9;                     // CORVALIN_RETENTION
-    std::string paperSize;                             // PAPERSIZE, as libpaper takes it: a4
+    int newPerDay = 5;           // CORVALIN_NEW_PER_DAY: the new cards a day's practice teaches
+    std::string paperSize;       // PAPERSIZE, as libpaper takes it: a4
     std::string paperTerritory;  // of the paper locale (LC_ALL, else LC_PAPER, else LANG): US
 };
 

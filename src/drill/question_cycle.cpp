@@ -52,9 +52,9 @@ void runDrill(DrillTools& tools) {
         const GradeTaken log = [&](Grade grade, Rating rating) {
             logGrade(tools, card, grade, rating, mode);
         };
-        const std::optional<Grade> grade = tools.session.typed
-                                               ? askTyped(tools.console, tools.bible, view, card, left, log)
-                                               : askUntilGraded(tools.console, view, card, left, log);
+        const std::optional<Grade> grade =
+            tools.session.typed ? askTyped(tools.console, tools.bible, view, card, left, log).grade
+                                : askUntilGraded(tools.console, view, card, left, log).grade;
         // Ended early: the cards not graded stay unasked, the missed ones wait for the retest.
         if (!grade) return showDrillEndedEarly(tools.console);
         gradeCard(tools.console, tools.session, n, *grade);

@@ -23,9 +23,9 @@ void writeVerseLines(TextConsole& console, const CardTexts& card) {
     }
 }
 
-void showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
+Key showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
     drawQuestion(console, view, card);
-    waitAnyKey(console);
+    return waitAnyKey(console);
 }
 
 void drawQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
@@ -96,16 +96,16 @@ void showVersesLeft(TextConsole& console, std::int16_t left) {
     }
 }
 
-std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                                    std::int16_t left, const GradeTaken& graded) {
-    for (;;) {
-        showQuestion(console, view, card);
+AskedCard askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                         std::int16_t left, const GradeTaken& graded, bool mayTakeBack) {
+    for (bool first = true;; first = false) {
+        if (showQuestion(console, view, card) == keys::backspace && mayTakeBack && first) return {{}, true};
         revealAnswer(console, view, card);
         console.discardTypeAhead();
         showVersesLeft(console, left);
         const std::optional<Grade> grade = readGrade(console);
         if (grade) graded(*grade, ratingOfGrade(*grade));
-        if (grade != Grade::InstantReview) return grade;
+        if (grade != Grade::InstantReview) return {grade};
     }
 }
 

@@ -33,8 +33,8 @@ inline constexpr int kReferenceColumn = 36;
 inline constexpr int kFirstVerseRow = 8;
 inline constexpr int kVerseColumn = 6;
 
-// The question in the drill's direction, the prompt, and the wait for any key.
-void showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
+// The question in the drill's direction, the prompt, and the wait for any key: the key.
+Key showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
 // The same question without the prompt and the wait.
 void drawQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
 // The grading frame and menu, and the answer.
@@ -49,12 +49,18 @@ std::optional<Grade> readGrade(TextConsole& console, std::optional<Grade> propos
 // The VERSES LEFT counter on row 3.
 void showVersesLeft(TextConsole& console, std::int16_t left);
 
+// What became of a card asked.
+struct AskedCard {
+    std::optional<Grade> grade;  // Known or NeedsStudy; nothing when the user ended there (Escape)
+    bool takenBack = false;      // Backspace at the question (mayTakeBack): the grade before is taken back
+};
+
 // Asks a card until it is graded Known or NeedsStudy: the question, the answer with `left` as
 // the counter, the grade, and all again for each InstantReview. Every grade goes to `graded`
-// as it is given, with what it tells the scheduler. Nothing when the user ended the drill there
-// with Escape.
+// as it is given, with what it tells the scheduler. With `mayTakeBack`, Backspace at the first
+// question takes the last grade of the session back instead.
 using GradeTaken = std::function<void(Grade, Rating)>;
-std::optional<Grade> askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                                    std::int16_t left, const GradeTaken& graded);
+AskedCard askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                         std::int16_t left, const GradeTaken& graded, bool mayTakeBack = false);
 
 }  // namespace corvalin

@@ -101,9 +101,10 @@ void runRetest(DrillTools& tools) {
         RetestEntry& entry = list.entries[pickRetestEntry(tools, list) - 1];
         const CardTexts card{cards.references[entry.card], cards.verseLines[entry.card]};
         takeProgressNotice(tools.progress, view);
-        const std::optional<Grade> grade = askUntilGraded(
-            tools.console, view, card, list.left,
-            [&](Grade given, Rating rating) { logGrade(tools, card, given, rating, ReviewMode::Retest); });
+        const std::optional<Grade> grade =
+            askUntilGraded(tools.console, view, card, list.left, [&](Grade given, Rating rating) {
+                logGrade(tools, card, given, rating, ReviewMode::Retest);
+            }).grade;
         // Ended early: the cards not retested stay missed, for the next retest.
         if (!grade)
             return showRetestEnded(tools.console, "The retest was ended early: the rest stay missed.");

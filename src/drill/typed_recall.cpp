@@ -6,6 +6,7 @@
 #include "drill/grade_log.h"
 #include "drill/reference_answer.h"
 #include "drill/verse_words.h"
+#include "ui/frames.h"
 
 namespace corvalin {
 namespace {
@@ -28,14 +29,6 @@ struct Typed {
     std::string verdict;
 };
 
-void writeCentred(TextConsole& console, int row, const std::string& text) {
-    console.setStyle(kScreenStyle);
-    console.moveCursor(row, 1);
-    console.writeSpaces(Screen::columns);
-    console.moveCursor(row, 1 + static_cast<int>((Screen::columns - text.size()) / 2));
-    console.write(text);
-}
-
 void showWord(TextConsole& console, const VerseWord& word, Colour colour) {
     console.setColour(colour, Colour::Black);
     console.moveCursor(kFirstVerseRow + static_cast<int>(word.line),
@@ -47,46 +40,10 @@ std::string proposalText(Grade grade) {
     return "grade " + std::to_string(static_cast<int>(grade)) + " proposed, Enter takes it";
 }
 
-// The verse typed by the first letter of each word: right, wrong, a hint, or given up.
-Typed typeVerse(TextConsole& console, const CardTexts& card) {
-    writeCentred(console, 23, " Type the first letter of each word:  ? shows a word,  Esc gives up ");
-    const std::vector<VerseWord> words = verseWords(card.lineFields);
-    int right = 0;
-    int slips = 0;
-    std::size_t next = 0;
-    // Punctuation standing alone goes with the word before it.
-    const auto showLoose = [&] {
-        while (next < words.size() && words[next].key == 0) showWord(console, words[next++], kRight);
-    };
-    showLoose();
-    while (next < words.size()) {
-        const Key key = console.awaitKey();
-        Colour colour;
-        if (key == keys::escape) {
-            for (; next < words.size(); ++next) {
-                showWord(console, words[next], kGivenUp);
-                if (words[next].key != 0) ++slips;
-            }
-            break;
-        }
-        if (key == Key::character('?')) {
-            colour = kHint;
-            ++slips;
-        } else if (typesWord(words[next], key)) {
-            colour = kRight;
-            ++right;
-        } else if (!key.isExtended() && key.code() > ' ') {
-            colour = kWrong;
-            ++slips;
-        } else {
-            continue;  // a blank, Enter or a cursor key types nothing
-        }
-        showWord(console, words[next++], colour);
-        showLoose();
-    }
-    const Grade proposed = slips == 0 ? Grade::Known : Grade::NeedsStudy;
-    return {proposed, ratingOfSlips(slips),
-            std::to_string(right) + " of " + std::to_string(right + slips) +
+Typed verseVerdict(const VerseTyped& typed) {
+    const Grade proposed = typed.slips == 0 ? Grade::Known : Grade::NeedsStudy;
+    return {proposed, ratingOfSlips(typed.slips),
+            std::to_string(typed.right) + " of " + std::to_string(typed.right + typed.slips) +
                 " words:  " + proposalText(proposed)};
 }
 
@@ -110,24 +67,73 @@ Typed typeReference(TextConsole& console, BibleLibrary& bible, const CardTexts& 
 
 }  // namespace
 
-std::optional<Grade> askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView& view,
-                              const CardTexts& card, std::int16_t left, const GradeTaken& graded) {
-    for (;;) {
+VerseTyped typeVerse(TextConsole& console, const CardTexts& card, bool mayTakeBack) {
+    writeCentred(console, 23, " Type the first letter of each word:  ? shows a word,  Esc gives up ");
+    const std::vector<VerseWord> words = verseWords(card.lineFields);
+    VerseTyped typed;
+    std::size_t next = 0;
+    // Punctuation standing alone goes with the word before it.
+    const auto showLoose = [&] {
+        while (next < words.size() && words[next].key == 0) showWord(console, words[next++], kRight);
+    };
+    showLoose();
+    const std::size_t firstWord = next;
+    while (next < words.size()) {
+        const Key key = console.awaitKey();
+        Colour colour;
+        if (mayTakeBack && key == keys::backspace && next == firstWord) {
+            typed.takenBack = true;
+            return typed;
+        }
+        if (key == keys::escape) {
+            for (; next < words.size(); ++next) {
+                showWord(console, words[next], kGivenUp);
+                if (words[next].key != 0) ++typed.slips;
+            }
+            typed.gaveUp = true;
+            break;
+        }
+        if (key == Key::character('?')) {
+            colour = kHint;
+            ++typed.slips;
+        } else if (typesWord(words[next], key)) {
+            colour = kRight;
+            ++typed.right;
+        } else if (!key.isExtended() && key.code() > ' ') {
+            colour = kWrong;
+            ++typed.slips;
+        } else {
+            continue;  // a blank, Enter or a cursor key types nothing
+        }
+        showWord(console, words[next++], colour);
+        showLoose();
+    }
+    return typed;
+}
+
+AskedCard askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView& view, const CardTexts& card,
+                   std::int16_t left, const GradeTaken& graded, bool mayTakeBack) {
+    for (bool first = true;; first = false) {
         drawQuestion(console, view, card);
         console.discardTypeAhead();
-        const Typed typed = view.direction == DrillDirection::ReferenceToVerse
-                                ? typeVerse(console, card)
-                                : typeReference(console, bible, card);
+        std::optional<Typed> typed;
+        if (view.direction == DrillDirection::ReferenceToVerse) {
+            const VerseTyped verse = typeVerse(console, card, mayTakeBack && first);
+            if (verse.takenBack) return {{}, true};
+            typed = verseVerdict(verse);
+        } else {
+            typed = typeReference(console, bible, card);
+        }
         console.moveCursor(23, 1);
         console.writeSpaces(Screen::columns);
-        writeCentred(console, kVerdictRow, typed.verdict);
+        writeCentred(console, kVerdictRow, typed->verdict);
         drawGradingMenu(console);
         console.discardTypeAhead();
         showVersesLeft(console, left);
-        const std::optional<Grade> grade = readGrade(console, typed.proposed);
+        const std::optional<Grade> grade = readGrade(console, typed->proposed);
         // The grade the user takes decides: what was typed only when it is the grade proposed.
-        if (grade) graded(*grade, *grade == typed.proposed ? typed.rating : ratingOfGrade(*grade));
-        if (grade != Grade::InstantReview) return grade;
+        if (grade) graded(*grade, *grade == typed->proposed ? typed->rating : ratingOfGrade(*grade));
+        if (grade != Grade::InstantReview) return {grade};
     }
 }
 

@@ -8,11 +8,25 @@
 
 namespace corvalin {
 
+// How typing a verse by the first letter of each word went.
+struct VerseTyped {
+    int right = 0;
+    int slips = 0;           // wrong letters, words shown with ?, words given up
+    bool gaveUp = false;     // Escape: the rest shown in red
+    bool takenBack = false;  // Backspace before any word (mayTakeBack): nothing typed
+};
+
+// The verse typed in the question frame by the first letter of each word, each key showing the
+// next word in its place: in the drill's colour when right, light red when wrong, light cyan for
+// ? (a hint), red for the words given up with Escape. With `mayTakeBack`, Backspace before the
+// first word ends it at once, to take the last grade back.
+VerseTyped typeVerse(TextConsole& console, const CardTexts& card, bool mayTakeBack = false);
+
 // Asks a card as askUntilGraded does, with the answer typed instead of said: reference to verse,
 // the first letter of each word, each key showing the next word in its place; verse to
 // reference, the reference on one line. Then the grading menu with the grade the answer earns
 // proposed, which Enter takes. Every grade goes to `graded` with the rating of what was typed.
-std::optional<Grade> askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView& view,
-                              const CardTexts& card, std::int16_t left, const GradeTaken& graded);
+AskedCard askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView& view, const CardTexts& card,
+                   std::int16_t left, const GradeTaken& graded, bool mayTakeBack = false);
 
 }  // namespace corvalin

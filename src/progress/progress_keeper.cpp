@@ -109,6 +109,27 @@ void ProgressKeeper::withdraw(const std::string& uid) {
     if (writer_ && !uid.empty()) writer_->write(Withdrawal{uid});
 }
 
+int ProgressKeeper::daysInARow(bool gradedToday) {
+    constexpr int kLongestLooked = 3660;
+    std::vector<ReviewDay> days;
+    std::error_code error;
+    if (place_ && !failed_ && std::filesystem::exists(place_->database, error)) {
+        try {
+            days = ReviewLog(place_->database, place_->scheduling, ReviewLog::Access::ReadOnly)
+                       .daysWithGrades(today() - kLongestLooked);
+        } catch (const std::exception&) {
+            // No streak to tell: the log says why elsewhere.
+        }
+    }
+    if (gradedToday && (days.empty() || days.front() != today())) days.insert(days.begin(), today());
+    int inARow = 0;
+    for (ReviewDay expected = today(); inARow < static_cast<int>(days.size()) && days[inARow] == expected;
+         --expected) {
+        ++inARow;
+    }
+    return inARow;
+}
+
 CardIdentity ProgressKeeper::identityOf(
     std::string_view cp437Reference,
     const std::array<std::string, ScriptureCard::lineCount>& lineFields) const {

@@ -58,6 +58,9 @@ public:
     // its days from `since` on; new cards when the log cannot be read (and the notice says why).
     // Reads what is written: grades still on their way are not in it.
     std::vector<KnownCard> standings(std::span<const std::string> names, ReviewDay since);
+    // The days in a row, up to today, on which grades were given; today counts when `today` says
+    // grades were given today that may not be written yet.
+    int daysInARow(bool gradedToday);
     CardIdentity identityOf(std::string_view cp437Reference,
                             const std::array<std::string, ScriptureCard::lineCount>& lineFields) const;
 

@@ -6,10 +6,12 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<std::pair<ReviewMode, std::string_view>, 3> kModeNames = {{
+constexpr std::array<std::pair<ReviewMode, std::string_view>, 5> kModeNames = {{
     {ReviewMode::Drill, "drill"},
     {ReviewMode::Retest, "retest"},
     {ReviewMode::Typing, "typing"},
+    {ReviewMode::Learning, "learning"},
+    {ReviewMode::Practice, "practice"},
 }};
 
 }  // namespace

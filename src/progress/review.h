@@ -21,8 +21,9 @@ enum class Grade : std::int8_t {
 
 enum class DrillDirection : std::int8_t { ReferenceToVerse = 1, VerseToReference = 2 };
 
-// How the card was asked.
-enum class ReviewMode : std::int8_t { Drill, Retest, Typing };
+// How the card was asked: in a drill, its retest, a drill typed, learning a new card, or a
+// day's practice.
+enum class ReviewMode : std::int8_t { Drill, Retest, Typing, Learning, Practice };
 
 // One grade given: made where the grade is given, written to the review log as one row, and
 // read back from it as the same value.

@@ -433,6 +433,15 @@ std::vector<KnownCard> ReviewLog::standings(std::span<const std::string> names, 
     return found;
 }
 
+std::vector<ReviewDay> ReviewLog::daysWithGrades(ReviewDay since) const {
+    std::vector<ReviewDay> days;
+    if (version_ < 2) return days;
+    Statement& found = query("SELECT DISTINCT day FROM review_days WHERE day >= ? ORDER BY day DESC");
+    found.bind(1, static_cast<std::int64_t>(since));
+    while (found.step()) days.push_back(static_cast<ReviewDay>(found.integer(0)));
+    return days;
+}
+
 std::vector<CardHistory> ReviewLog::histories(std::span<const CardIdentity> cards) const {
     std::vector<CardHistory> found;
     for (const CardIdentity& card : cards) {

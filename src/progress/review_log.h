@@ -59,6 +59,8 @@ public:
     // changed text or another spelling finds its card's history; only then is the Bible asked.
     std::vector<KnownCard> standings(std::span<const std::string> names, ReviewDay since,
                                      const VerseNamer& namer) const;
+    // The days from `since` on with a grade, latest first.
+    std::vector<ReviewDay> daysWithGrades(ReviewDay since) const;
     // Every grade of each card that has one.
     std::vector<CardHistory> histories(std::span<const CardIdentity> cards) const;
     // Rows read that cannot be grades (a rating out of range, a time past the calendar): left out.

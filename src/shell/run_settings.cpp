@@ -1,5 +1,6 @@
 #include "shell/run_settings.h"
 
+#include <charconv>
 #include <stdexcept>
 
 #include "progress/fsrs_parameters.h"
@@ -53,6 +54,17 @@ std::string paperLocale(const Environment& environment) {
     return {};
 }
 
+// How many new cards a day's practice teaches: "0" to "999".
+int newPerDayOf(const std::string& setting) {
+    int count = -1;
+    const auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), count);
+    if (error != std::errc() || end != setting.data() + setting.size() || count < 0 || count > 999) {
+        throw std::invalid_argument(
+            "CORVALIN_NEW_PER_DAY must be a number of new cards a day, from 0 to 999");
+    }
+    return count;
+}
+
 }  // namespace
 
 Result<RunSettings> settingsFrom(const Environment& environment, const fs::path& startFolder,
@@ -77,6 +89,8 @@ Result<RunSettings> settingsFrom(const Environment& environment, const fs::path&
             settings.dayStartHour = dayStartHourOf(*hour);
         if (const auto retention = given(environment, "CORVALIN_RETENTION"))
             settings.desiredRetention = desiredRetentionOf(*retention);
+        if (const auto fresh = given(environment, "CORVALIN_NEW_PER_DAY"))
+            settings.newPerDay = newPerDayOf(*fresh);
     } catch (const std::invalid_argument& unreadable) {
         return Failure::saying(FailureKind::NotUnderstood, unreadable.what());
     }

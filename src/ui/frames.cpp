@@ -1,5 +1,6 @@
 #include "ui/frames.h"
 
+#include <algorithm>
 #include <string>
 
 namespace corvalin {
@@ -64,6 +65,16 @@ void writeAnyKeyPrompt(TextConsole& console) {
 
 Key readMenuKey(TextConsole& console) {
     return prompt(console, 19, " Press selection to continue, or F1 to exit ", true);
+}
+
+void writeCentred(TextConsole& console, int row, std::string_view text) {
+    console.setStyle(kScreenStyle);
+    console.moveCursor(row, 1);
+    console.writeSpaces(Screen::columns);
+    console.moveCursor(
+        row,
+        1 + static_cast<int>((Screen::columns - std::min<std::size_t>(text.size(), Screen::columns)) / 2));
+    console.write(text.substr(0, Screen::columns));
 }
 
 void keyClick(TextConsole& console, double ticks) {

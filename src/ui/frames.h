@@ -15,6 +15,9 @@ void writeAnyKeyPrompt(TextConsole& console);
 // " Press selection to continue, or F1 to exit " on row 23; waits for a key and clicks.
 Key readMenuKey(TextConsole& console);
 
+// A row blanked, then the text in its middle, in the screen's style.
+void writeCentred(TextConsole& console, int row, std::string_view text);
+
 // A very short 500 Hz pulse.
 void keyClick(TextConsole& console, double ticks);
 // The low tone of a refused menu key.

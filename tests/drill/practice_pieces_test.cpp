@@ -1,0 +1,78 @@
+// The pieces of a day's practice that need no screen: which words a learning step hides, and
+// the order in which the day's cards are asked.
+
+#include <gtest/gtest.h>
+
+#include "drill/today_queue.h"
+#include "drill/word_mask.h"
+#include "support/pack_records.h"
+
+namespace corvalin {
+namespace {
+
+std::vector<VerseWord> wordsOf(const std::array<std::string, 6>& lines) {
+    return verseWords(ScriptureCard::fromRecord(cardRecord("John 3:16", lines)).lineFields);
+}
+
+TEST(HiddenWords, AreTheSameForACardAndEachStepHidesWhatTheOneBeforeDid) {
+    const std::vector<VerseWord> words =
+        wordsOf({"For God so loved the world, that he gave his only begotten Son, that",
+                 "whosoever believeth in him"});
+    const std::uint64_t seed = seedOf("John 3:16");
+    const std::vector<bool> third = hiddenWords(words, 1.0 / 3, seed);
+    const std::vector<bool> twoThirds = hiddenWords(words, 2.0 / 3, seed);
+    EXPECT_EQ(hiddenWords(words, 1.0 / 3, seed), third);
+    EXPECT_EQ(std::count(third.begin(), third.end(), true), 6);  // a third of 18 words
+    EXPECT_EQ(std::count(twoThirds.begin(), twoThirds.end(), true), 12);
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        EXPECT_TRUE(!third[n] || twoThirds[n]) << words[n].text;
+    }
+    const std::vector<bool> all = hiddenWords(words, 1.0, seed);
+    EXPECT_EQ(std::count(all.begin(), all.end(), true), static_cast<long>(words.size()));
+    EXPECT_NE(hiddenWords(words, 1.0 / 3, seedOf("John 3:17")), third);
+}
+
+TEST(HiddenWords, KeepTheFirstLetterAndThePunctuation) {
+    EXPECT_EQ(hiddenWordText("For"), "F__");
+    EXPECT_EQ(hiddenWordText("world,"), "w____,");
+    EXPECT_EQ(hiddenWordText("\"Verily,"), "\"V_____,");
+    EXPECT_EQ(hiddenWordText("12"), "1_");
+    // A dash standing alone is no word to hide.
+    const std::vector<VerseWord> words = wordsOf({"hope - and love"});
+    const std::vector<bool> all = hiddenWords(words, 1.0, 7);
+    EXPECT_FALSE(all[1]);
+}
+
+PracticeCard card(std::int16_t number, double recall, bool isNew = false) {
+    return {0, number, "k" + std::to_string(number), isNew, recall};
+}
+
+std::vector<std::int16_t> order(PracticeQueue queue) {
+    std::vector<std::int16_t> asked;
+    while (!queue.empty()) {
+        asked.push_back(queue.front().card);
+        queue.settle();
+    }
+    return asked;
+}
+
+TEST(PracticeQueue, AsksTheLeastLikelyToBeRecalledFirstThenTheNewOnes) {
+    const PracticeQueue queue({card(1, 0.9), card(2, 0.5), card(3, 0.7)},
+                              {card(4, 1, true), card(5, 1, true)});
+    EXPECT_EQ(order(queue), (std::vector<std::int16_t>{2, 3, 1, 4, 5}));
+}
+
+TEST(PracticeQueue, AForgottenCardComesBackAfterThreeOthersOrAtTheEnd) {
+    PracticeQueue queue({card(1, 0.1), card(2, 0.2), card(3, 0.3), card(4, 0.4), card(5, 0.5)}, {});
+    queue.askAgainLater();
+    EXPECT_EQ(order(queue), (std::vector<std::int16_t>{2, 3, 4, 1, 5}));
+    PracticeQueue few({card(1, 0.1), card(2, 0.2)}, {});
+    few.askAgainLater();
+    EXPECT_EQ(order(few), (std::vector<std::int16_t>{2, 1}));
+    few.settle();
+    few.askAgainLater();  // alone: at once again
+    EXPECT_EQ(few.front().card, 1);
+}
+
+}  // namespace
+}  // namespace corvalin
