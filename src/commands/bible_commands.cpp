@@ -97,13 +97,12 @@ int runLookup(const CommandArguments& arguments, CommandContext& context) {
 
 int runAdd(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() < 2) throw usageFailure("needs PACK and a REFERENCE");
-    const std::string& given = arguments.operands.front();
-    const std::string packName = packNamed(given, context.settings).orThrow().string();
+    const NamedPack named = packNamed(arguments.operands.front(), context.settings).orThrow();
+    const std::string packName = named.path.string();
+    const std::string& shownName = named.shown;
     // Every reference is looked up before the pack is touched: one that fails writes nothing.
     const std::vector<Passage> passages =
         lookUp(arguments, std::span(arguments.operands).subspan(1), context);
-    const std::string shownName =
-        given.find('/') == std::string::npos ? std::filesystem::path(packName).filename().string() : given;
     PakFile pack;
     try {
         pack = PakFile::openForWriting(packName, PakFile::IfMissing::Create);

@@ -25,20 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct NamedPack {
-    std::string shown;  // as given, or the name in the pack folder
-    std::string path;
-};
-
 // The packs named, or those of the pack folder.
 std::vector<NamedPack> packsOf(const CommandArguments& arguments, const RunSettings& settings) {
     std::vector<NamedPack> packs;
-    for (const std::string& name : arguments.operands) packs.push_back({name, name});
+    for (const std::string& name : arguments.operands) packs.push_back(packNamed(name, settings).orThrow());
     if (!packs.empty()) return packs;
     const fs::path folder = findPackFolder(packFolderSettingsOf(settings)).orThrow();
     std::error_code error;
     for (const DirectoryEntry& entry : matchingEntries(folder.string(), packFilePattern, error)) {
-        if (!entry.isDirectory) packs.push_back({entry.name, (folder / entry.name).string()});
+        if (!entry.isDirectory) packs.push_back({entry.name, folder / entry.name});
     }
     if (error) throw Failure(kindOfSystemError(error.value()), "", folder.string(), error.message());
     return packs;
@@ -135,7 +130,7 @@ int forEachPack(const CommandArguments& arguments, CommandContext& context,
 int forEachPackProgress(const CommandArguments& arguments, CommandContext& context,
                         const std::function<void(const std::string&, const PackProgress&)>& report) {
     return forEachPack(arguments, context, [&](const NamedPack& pack, LogReader& log) {
-        const std::vector<CardStanding> cards = log.differentCards(cardNamesOf(pack.path));
+        const std::vector<CardStanding> cards = log.differentCards(cardNamesOf(pack.path.string()));
         report(pack.shown, packProgress(cards, log.now(), log.scheduling().calendar));
     });
 }
@@ -217,8 +212,9 @@ const Command dueCommand = {
     .details =
         "Tells for each PACK (by default each pack of the pack folder) how many of its\n"
         "cards are due for review now, how many were never reviewed, and when the next\n"
-        "falls due, from the progress log that the drills keep. Exit status 1 when a pack\n"
-        "cannot be read.\n",
+        "falls due, from the progress log that the drills keep. A PACK that is no path\n"
+        "is found in the pack folder, in any case, with or without .PAK. Exit status 1\n"
+        "when a pack cannot be read.\n",
     .options = {},
     .run = runDue,
 };
@@ -232,7 +228,8 @@ const Command statsCommand = {
         "new, learning, and known (recalled for 21 days or more after a review), those\n"
         "due today, and the share of reviews retained over the last 30 days; then charts\n"
         "of the reviews of each of the last 30 days (today last) and of the cards falling\n"
-        "due on each of the next 14 days (today first, with those overdue).\n"
+        "due on each of the next 14 days (today first, with those overdue). PACK is\n"
+        "found as for 'corvalin due'.\n"
         "\n"
         "  --format tsv   one line of tab-separated fields per pack under a heading line,\n"
         "                 the days as comma-separated counts\n",

@@ -89,10 +89,11 @@ bool isPath(const std::string& name) {
 
 }  // namespace
 
-Result<fs::path> packNamed(const std::string& name, const fs::path& packFolder) {
-    if (isPath(name)) return fs::path(name);
+Result<NamedPack> packNamed(const std::string& name, const fs::path& packFolder) {
+    const NamedPack asGiven{name, name};
+    if (isPath(name)) return asGiven;
     std::error_code error;
-    if (fs::exists(packFolder / name, error)) return packFolder / name;
+    if (fs::exists(packFolder / name, error)) return NamedPack{name, packFolder / name};
     const std::string withExtension = name + ".PAK";
     const bool hasExtension = name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".PAK");
     std::vector<std::string> found;
@@ -101,7 +102,7 @@ Result<fs::path> packNamed(const std::string& name, const fs::path& packFolder) 
         if (sameIgnoringCase(each, name) || (!hasExtension && sameIgnoringCase(each, withExtension)))
             found.push_back(each);
     }
-    if (found.empty()) return fs::path(name);
+    if (found.empty()) return asGiven;
     if (found.size() > 1) {
         std::ranges::sort(found);
         std::string names;
@@ -110,11 +111,11 @@ Result<fs::path> packNamed(const std::string& name, const fs::path& packFolder) 
                                                           packFolder.string() +
                                                           ": give the name in its case");
     }
-    return packFolder / found.front();
+    return NamedPack{found.front(), packFolder / found.front()};
 }
 
-Result<fs::path> packNamed(const std::string& name, const RunSettings& settings) {
-    if (isPath(name)) return fs::path(name);
+Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings) {
+    if (isPath(name)) return NamedPack{name, name};
     const Result<fs::path> folder = findPackFolder(packFolderSettingsOf(settings));
     if (!folder) return folder.failure();
     return packNamed(name, *folder);
