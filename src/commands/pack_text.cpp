@@ -36,31 +36,31 @@ std::string tsvField(const std::string& value) {
     return quoted + '"';
 }
 
-// The fields of a record of the tab-separated form, quoted fields unquoted; nothing while a
-// quoted field has not ended.
-std::optional<std::vector<std::string>> tsvFields(std::string_view record) {
+// The fields of a record of the tab-separated form, quoted fields unquoted when `quoting`
+// (the bare form has no quoting); nothing while a quoted field has not ended.
+std::optional<std::vector<std::string>> tsvFields(std::string_view record, bool quoting) {
     std::vector<std::string> fields(1);
-    bool quoted = false;
+    bool inQuotes = false;
     for (std::size_t i = 0; i < record.size(); ++i) {
         const char c = record[i];
-        if (quoted) {
+        if (inQuotes) {
             if (c != '"') {
                 fields.back() += c;
             } else if (i + 1 < record.size() && record[i + 1] == '"') {
                 fields.back() += '"';
                 ++i;
             } else {
-                quoted = false;
+                inQuotes = false;
             }
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
+        } else if (quoting && c == '"' && fields.back().empty()) {
+            inQuotes = true;
         } else if (c == '\t') {
             fields.emplace_back();
         } else {
             fields.back() += c;
         }
     }
-    if (quoted) return std::nullopt;
+    if (inQuotes) return std::nullopt;
     return fields;
 }
 
@@ -91,11 +91,13 @@ void PackTextReader::readLine(std::string_view line) {
     ++number_;
     if (number_ == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     if (form_ == Form::NotKnown && !withoutTrailing(line, " \t\r").empty()) {
-        form_ = line.starts_with(kTsvSeparatorHeader) || line.find('\t') != std::string_view::npos
-                    ? Form::Tsv
-                    : Form::Text;
+        if (line.starts_with(kTsvSeparatorHeader)) {
+            form_ = Form::QuotedTsv;
+        } else {
+            form_ = line.find('\t') != std::string_view::npos ? Form::BareTsv : Form::Text;
+        }
     }
-    if (form_ == Form::Tsv) {
+    if (form_ != Form::Text) {
         readTsvLine(line);
     } else {
         readTextLine(line);
@@ -128,7 +130,7 @@ void PackTextReader::readTsvLine(std::string_view line) {
         openRecord_ += '\n';
     }
     openRecord_ += line;
-    const std::optional<std::vector<std::string>> fields = tsvFields(openRecord_);
+    const std::optional<std::vector<std::string>> fields = tsvFields(openRecord_, form_ == Form::QuotedTsv);
     if (!fields) return;  // a quoted field goes on
     openRecord_.clear();
     const std::size_t lineNumber = number_;

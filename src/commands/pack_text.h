@@ -54,7 +54,8 @@ struct TextCardDraft {
 
 // Reads the plain-text form a line at a time. Cards are separated by one or more blank lines.
 // A text whose first line is a header of the tab-separated form ("#separator:tab"), or holds a
-// tab, is read as that form instead: a card a line, "#" lines skipped, quoted fields unquoted.
+// tab, is read as that form instead: a card a line, "#" lines skipped, and after the header,
+// quoted fields unquoted.
 // A verse line of more than 70 characters is wrapped at blanks; every line of the text begins
 // a line of the card, so the lines of an exported pack stay as they are. Problems are
 // reported with their line numbers, up to maxProblems; past the most cards a pack holds, or
@@ -72,7 +73,7 @@ public:
     PackFromText finish();
 
 private:
-    enum class Form { NotKnown, Text, Tsv };
+    enum class Form { NotKnown, Text, QuotedTsv, BareTsv };
     void readTextLine(std::string_view line);
     void readTsvLine(std::string_view line);
     void beginCard(std::string_view reference);
