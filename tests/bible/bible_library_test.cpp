@@ -236,5 +236,65 @@ TEST_F(OwnSwordLibrary, ListsOnlyBibleTextsAndSaysWhenABibleHasLostItsText) {
     EXPECT_EQ(std::string(looked.failure().what()), "Lost has no text for John 3:16");
 }
 
+// The King James Version of the Debian package, copied into the test's own library with one of
+// its files overwritten in the middle.
+struct DamageCase {
+    const char* file;
+    const char* reference;
+};
+
+class DamagedModule : public OwnSwordLibrary, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    void SetUp() override {
+        OwnSwordLibrary::SetUp();
+        const std::filesystem::path installed = "/usr/share/sword";
+        const std::string data = "modules/texts/ztext/engKJV2006eb";
+        std::filesystem::create_directories(folder_ / data);
+        std::filesystem::copy(installed / "mods.d/engKJV2006eb.conf", folder_ / "mods.d");
+        std::filesystem::copy(installed / data, folder_ / data);
+        const std::filesystem::path damaged = folder_ / data / GetParam().file;
+        std::string bytes = readFile(damaged);
+        bytes.replace(bytes.size() / 3, bytes.size() / 3, bytes.size() / 3, '\xA5');
+        writeFile(damaged, bytes);
+    }
+};
+
+// Once, SWORD filled 3.5 GB for minutes and wrote its reports over the screen.
+TEST_P(DamagedModule, IsToldOfInOneMessageAtOnce) {
+    const Result<LookedUpCards> looked = bibles_.cards(GetParam().reference);
+    ASSERT_FALSE(looked);
+    EXPECT_EQ(looked.failure().kind(), FailureKind::Damaged);
+    const std::string message = looked.failure().what();
+    EXPECT_TRUE(message.starts_with("the files of the Bible engKJV2006eb cannot be read (")) << message;
+    EXPECT_TRUE(message.ends_with("): install its package again")) << message;
+
+    const ProgramRun run = runCorvalin(
+        {"lookup", GetParam().reference},
+        {.environment = {"SWORD_PATH=" + folder_.path().string(), "HOME=" + folder_.path().string()}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "corvalin: " + message + "\n") << "SWORD's own reports are in the message alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(KingJames, DamagedModule,
+                         ::testing::Values(DamageCase{"ot.bzs", "Ps 119"}, DamageCase{"ot.bzv", "1 Kgs 8"},
+                                           DamageCase{"ot.bzz", "Ps 119"}, DamageCase{"nt.bzv", "John 3"}));
+
+TEST_F(InstalledBibles, TakeReferencesInTheBiblesOwnLanguageAndNameItsBooksSo) {
+    for (const char* reference : {"Juan 3:16", "John 3:16", "San Juan 3:16"}) {
+        const Result<LookedUpCards> looked = library_.cards(reference, "RV1909");
+        ASSERT_TRUE(looked) << looked.failure().what();
+        EXPECT_EQ(shownReferences(looked->cards), Strings{"Juan 3:16"}) << reference;
+    }
+    EXPECT_EQ(shownReferences(library_.cards("Apocalipsis 22:21", "RV1909")->cards), Strings{"Apoc 22:21"});
+}
+
+TEST_F(InstalledBibles, NameVersesFromTheirPlacesAloneAndAsFarAsAPackGoes) {
+    const Result<std::vector<VersePlace>> psalm = library_.versesNamed("Ps 119");
+    ASSERT_TRUE(psalm) << psalm.failure().what();
+    EXPECT_EQ(psalm->size(), 176u);
+    EXPECT_EQ(psalm->back(), (VersePlace{"Ps", 119, 176}));
+    EXPECT_TRUE(library_.versesNamed("Gen-Deut").failedWith(FailureKind::PackFull));
+}
+
 }  // namespace
 }  // namespace corvalin
