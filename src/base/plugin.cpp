@@ -36,12 +36,22 @@ std::vector<fs::path> pluginPlacesOfThisProgram(std::string_view file) {
     return pluginPlaces(*folder / "corvalin", file);
 }
 
-Result<SharedLibrary> openPlugin(std::span<const fs::path> places, std::string_view file) {
+Result<SharedLibrary> openPlugin(std::span<const fs::path> places, std::string_view file,
+                                 std::optional<FileFingerprint> built) {
     for (const fs::path& place : places) {
         std::error_code error;
         const fs::file_status status = fs::status(place, error);
         if (!fs::exists(status)) continue;
         if (!fs::is_regular_file(status)) return damaged(place.string() + " is not a file");
+        if (built) {
+            const Result<FileFingerprint> found = fingerprintOf(place.string());
+            if (!found) return damaged(found.failure().what());
+            if (*found != *built) {
+                return damaged(place.string() + " is damaged (" + std::to_string(found->size) + " bytes, " +
+                               (found->size == built->size ? "other bytes than" : "not the") + " " +
+                               std::to_string(built->size) + " it was made with): install corvalin again");
+            }
+        }
         Result<SharedLibrary> plugin = SharedLibrary::open(place.string());
         if (!plugin) return damaged(plugin.failure().cause());
         return plugin;

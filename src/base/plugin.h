@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_fingerprint.h"
 #include "base/shared_library.h"
 
 namespace corvalin {
@@ -23,8 +24,11 @@ std::vector<std::filesystem::path> pluginPlacesOfThisProgram(std::string_view fi
 
 // The first of `places` that is there, opened as a plugin of this program. Fails with Damaged,
 // saying why, when none is there or what is there is no plugin (a FIFO, which dlopen would
-// wait on for ever, a folder, a file that is not a library).
-Result<SharedLibrary> openPlugin(std::span<const std::filesystem::path> places, std::string_view file);
+// wait on for ever, a folder, a file that is not a library), or, when the fingerprint of the
+// plugin as it was built is given, a file of another size or other bytes: a plugin cut short
+// would end the program with a bus error once loaded.
+Result<SharedLibrary> openPlugin(std::span<const std::filesystem::path> places, std::string_view file,
+                                 std::optional<FileFingerprint> built = std::nullopt);
 
 // What a plugin makes, and how it is found: each plugin has one entry point, `Made* entry(int
 // version)`, that makes a new object the caller owns, or null when the plugin was built for
@@ -34,6 +38,8 @@ struct PluginEntry {
     const char* entry;         // the entry point's name
     int version;               // of the interface the program was built with
     std::string_view purpose;  // for messages: "the Bible look-up"
+    // The plugin as it was built, when the build recorded it (see openPlugin()).
+    std::optional<FileFingerprint> built = std::nullopt;
 };
 
 // A new object from the plugin in the first of `places` that holds it. Fails with Damaged,
@@ -45,7 +51,7 @@ Result<std::unique_ptr<Made>> makeWithPlugin(std::span<const std::filesystem::pa
         return Failure::saying(FailureKind::Damaged,
                                std::string(plugin.purpose) + " cannot be loaded: " + why);
     };
-    const Result<SharedLibrary> library = openPlugin(places, plugin.file);
+    const Result<SharedLibrary> library = openPlugin(places, plugin.file, plugin.built);
     if (!library) return failed(library.failure().what());
     const auto create = library->function<Made* (*)(int)>(plugin.entry);
     if (create == nullptr)

@@ -11,6 +11,9 @@ constexpr const char* kPluginFile = CORVALIN_BIBLE_PLUGIN_FILE;
 
 }  // namespace
 
+// The plugin as it was built, recorded by the build in a source of its own.
+extern const FileFingerprint biblePluginFingerprint;
+
 std::vector<fs::path> biblePluginPlaces(const fs::path& executable) {
     return pluginPlaces(executable, kPluginFile);
 }
@@ -18,8 +21,8 @@ std::vector<fs::path> biblePluginPlaces(const fs::path& executable) {
 std::vector<fs::path> biblePluginPlacesOfThisProgram() { return pluginPlacesOfThisProgram(kPluginFile); }
 
 Result<std::unique_ptr<BibleSource>> openBibleSource(std::span<const fs::path> places) {
-    return makeWithPlugin<BibleSource>(
-        places, {kPluginFile, createBibleSourceSymbol, bibleSourceVersion, "the Bible look-up"});
+    return makeWithPlugin<BibleSource>(places, {kPluginFile, createBibleSourceSymbol, bibleSourceVersion,
+                                                "the Bible look-up", biblePluginFingerprint});
 }
 
 }  // namespace corvalin

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "bible/verse_text.h"
+#include "packs/scripture_card.h"
+
 namespace corvalin {
 
 std::string shortBookName(std::string_view osisBook) {
@@ -13,11 +16,19 @@ std::string shortBookName(std::string_view osisBook) {
     return name;
 }
 
-std::string cardReference(const BibleVerse& first, const BibleVerse& last) {
-    std::string reference =
-        shortBookName(first.book) + ' ' + std::to_string(first.chapter) + ':' + std::to_string(first.verse);
-    if (last.verse != first.verse) reference += '-' + std::to_string(last.verse);
-    return reference;
+std::string cardBookName(const BibleBook& book) {
+    return book.localName.empty() ? shortBookName(book.osis) : book.localName;
+}
+
+std::string cardReference(const BibleVerse& first, const BibleVerse& last, std::string_view part) {
+    std::string numbers = ' ' + std::to_string(first.chapter) + ':' + std::to_string(first.verse);
+    if (last.verse != first.verse) numbers += '-' + std::to_string(last.verse);
+    numbers += part;
+    if (!first.localBook.empty()) {
+        const Result<PackedVerseText> local = packVerseText(first.localBook + numbers);
+        if (local && local->text.size() <= ScriptureCard::referenceLength) return local->text;
+    }
+    return shortBookName(first.book) + numbers;
 }
 
 }  // namespace corvalin

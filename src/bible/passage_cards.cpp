@@ -56,29 +56,49 @@ struct Cutting {
     }
 };
 
+Failure unfit(const BibleVerse& verse, std::string_view why) {
+    return Failure::saying(FailureKind::NotUnderstood, cardReference(verse, verse) + std::string(why));
+}
+
 class CardMaker {
 public:
-    std::optional<std::string> add(const BiblePassage& passage) {
+    std::optional<Failure> add(const BiblePassage& passage) {
         for (const BibleVerse& verse : passage) {
-            Result<std::string> text = packVerseText(verse.text);
-            if (!text) return cardReference(verse, verse) + ": " + text.failure().what();
-            if (text->empty()) {
-                if (auto problem = finishRun()) return problem;
+            Result<PackedVerseText> packed = packVerseText(verse.text);
+            if (!packed) return unfit(verse, ": " + std::string(packed.failure().what()));
+            made_.plainLetters += packed->plainLetters;
+            if (packed->text.empty()) {
+                made_.versesWithoutText.push_back(cardReference(verse, verse));
+                finishRun();
                 continue;
             }
-            if (!run_.empty() && !follows(verse, *run_.back().verse)) {
-                if (auto problem = finishRun()) return problem;
+            if (!run_.empty() && !follows(verse, *run_.back().verse)) finishRun();
+            PackedVerse packedVerse{&verse, std::move(packed->text)};
+            if (cardOf(std::span(&packedVerse, 1))) {
+                run_.push_back(std::move(packedVerse));
+            } else {
+                finishRun();
+                if (auto problem = addInParts(packedVerse)) return problem;
             }
-            run_.push_back({&verse, std::move(*text)});
+            if (made_.cards.size() > static_cast<std::size_t>(ScriptureCard::maxCards)) return tooMany();
         }
-        return finishRun();
+        finishRun();
+        if (made_.cards.size() > static_cast<std::size_t>(ScriptureCard::maxCards)) return tooMany();
+        return std::nullopt;
     }
 
-    std::vector<ScriptureCard> cards() && { return std::move(cards_); }
+    PassageCards made() && { return std::move(made_); }
 
 private:
-    // Cards for the run: as few as hold it, as evenly filled as can be.
-    std::optional<std::string> finishRun() {
+    static Failure tooMany() {
+        return Failure::saying(
+            FailureKind::PackFull,
+            "more cards than the " + std::to_string(ScriptureCard::maxCards) + " that a pack can hold");
+    }
+
+    // Cards for the run: as few as hold it, as evenly filled as can be. Each verse of the run
+    // fits a card of its own, so there is always a way.
+    void finishRun() {
         const std::size_t count = run_.size();
         // best[k]: the best cutting of the first k verses of the run.
         std::vector<std::optional<Cutting>> best(count + 1);
@@ -93,34 +113,53 @@ private:
                                       best[start]->squares + lines * lines, start};
                 if (!best[end] || cutting < *best[end]) best[end] = cutting;
             }
-            if (!best[end]) {
-                return cardReference(*run_[end - 1].verse, *run_[end - 1].verse) +
-                       " does not fit on a card of six lines of 70 characters";
-            }
         }
         std::vector<ScriptureCard> made;
         for (std::size_t end = count; end > 0; end = best[end]->lastStart) {
             const std::size_t start = best[end]->lastStart;
             made.push_back(*cardOf(std::span(run_).subspan(start, end - start)));
         }
-        cards_.insert(cards_.end(), made.rbegin(), made.rend());
+        made_.cards.insert(made_.cards.end(), made.rbegin(), made.rend());
         run_.clear();
+    }
+
+    // A verse too long for a card, on as few cards as hold it, its lines shared out evenly.
+    std::optional<Failure> addInParts(const PackedVerse& verse) {
+        const auto lines = wrapAtBlanks(verse.text, ScriptureCard::lineTextLength);
+        if (!lines) return unfit(*verse.verse, " has a word too long for a line of 70 characters");
+        const std::size_t parts = (lines->size() + ScriptureCard::lineCount - 1) / ScriptureCard::lineCount;
+        if (parts > kPartLetters.size()) return tooMany();
+        const std::size_t perPart = (lines->size() + parts - 1) / parts;
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::string reference =
+                cardReference(*verse.verse, *verse.verse, kPartLetters.substr(part, 1));
+            if (reference.size() > ScriptureCard::referenceLength) {
+                return unfit(*verse.verse, " is too long for a card, and its reference for a part of it");
+            }
+            std::array<std::string, ScriptureCard::lineCount> texts;
+            const std::size_t first = part * perPart;
+            const std::size_t last = std::min(first + perPart, lines->size());
+            std::copy(lines->begin() + static_cast<std::ptrdiff_t>(first),
+                      lines->begin() + static_cast<std::ptrdiff_t>(last), texts.begin());
+            made_.cards.push_back(ScriptureCard::fromTexts(reference, texts));
+        }
         return std::nullopt;
     }
 
+    static constexpr std::string_view kPartLetters = "abcdefghijklmnopqrstuvwxyz";
+
     std::vector<PackedVerse> run_;
-    std::vector<ScriptureCard> cards_;
+    PassageCards made_;
 };
 
 }  // namespace
 
-Result<std::vector<ScriptureCard>> cardsFromPassages(std::span<const BiblePassage> passages) {
+Result<PassageCards> cardsFromPassages(std::span<const BiblePassage> passages) {
     CardMaker maker;
     for (const BiblePassage& passage : passages) {
-        if (auto problem = maker.add(passage))
-            return Failure::saying(FailureKind::NotUnderstood, std::move(*problem));
+        if (auto problem = maker.add(passage)) return std::move(*problem);
     }
-    return std::move(maker).cards();
+    return std::move(maker).made();
 }
 
 }  // namespace corvalin

@@ -49,4 +49,13 @@ std::optional<std::vector<VerseRange>> verseRanges(const sword::VerseKey& versif
     return ranges;
 }
 
+std::size_t versesSpanned(const std::vector<VerseRange>& ranges) {
+    std::size_t verses = 0;
+    for (const VerseRange& range : ranges) {
+        // The index counts the headings of books and chapters too, so this is a little more.
+        verses += static_cast<std::size_t>(range.last.getIndex() - range.first.getIndex() + 1);
+    }
+    return verses;
+}
+
 }  // namespace corvalin

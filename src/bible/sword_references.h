@@ -20,4 +20,7 @@ struct VerseRange {
 std::optional<std::vector<VerseRange>> verseRanges(const sword::VerseKey& versification,
                                                    const std::string& reference);
 
+// At least the number of verses the ranges hold, told from their keys alone.
+std::size_t versesSpanned(const std::vector<VerseRange>& ranges);
+
 }  // namespace corvalin

@@ -57,6 +57,26 @@ std::string joinedAtNoteMarks(std::string_view text) {
     return joined.append(text);
 }
 
+// Some modules leave out the blank after a quotation that ends in punctuation:
+// "righteousness."Then", "Omega,"says". A quotation mark after punctuation closes a quotation,
+// so a letter right after it begins the next word.
+std::string withBlanksAfterClosingQuotes(std::string_view text) {
+    std::string spaced;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        spaced += text[i];
+        for (const std::string_view quote : {std::string_view("\""), std::string_view("\u201D")}) {
+            const std::size_t end = i + 1;
+            const bool closes =
+                end >= quote.size() && text.substr(end - quote.size(), quote.size()) == quote &&
+                end - quote.size() > 0 &&
+                std::string_view(".,!?;:").find(text[end - quote.size() - 1]) != std::string_view::npos;
+            if (closes && end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+                spaced += ' ';
+        }
+    }
+    return spaced;
+}
+
 }  // namespace
 
 char NoteEndMarks::processText(sword::SWBuf& text, const sword::SWKey*, const sword::SWModule*) {
@@ -72,7 +92,7 @@ char NoteEndMarks::processText(sword::SWBuf& text, const sword::SWKey*, const sw
 
 std::string plainVerseText(sword::SWModule& module, const sword::VerseKey& verse) {
     module.setKey(verse);
-    return withoutUsfmMarkers(joinedAtNoteMarks(module.renderText().c_str()));
+    return withBlanksAfterClosingQuotes(withoutUsfmMarkers(joinedAtNoteMarks(module.renderText().c_str())));
 }
 
 }  // namespace corvalin

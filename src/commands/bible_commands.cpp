@@ -2,37 +2,65 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <filesystem>
 #include <ostream>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "bible/bible_choice.h"
 #include "bible/bible_library.h"
+#include "bible/reference_syntax.h"
 #include "commands/pack_text.h"
 #include "console/code_page_437.h"
+#include "packs/pack_folder.h"
 #include "packs/pak_file.h"
 
 namespace corvalin {
 namespace {
 
 constexpr std::array<KnownOption, 1> kBibleOption = {{{"--bible", true}}};
+constexpr std::array<KnownOption, 2> kAddOptions = {{{"--bible", true}, {"--duplicates"}}};
 
-// The words of a reference, as a shell splits "John 3:16" when it is not quoted, joined again.
-std::string referenceOf(std::span<const std::string> words) {
+// The cards of one reference of the command line.
+struct Passage {
     std::string reference;
-    for (const std::string& word : words) reference += (reference.empty() ? "" : " ") + word;
-    return reference;
+    std::vector<ScriptureCard> cards;
+};
+
+// The cards of each reference in the words, from the Bible that --bible names; the notes of
+// the look-ups go to the error stream. The first reference that fails ends the command.
+std::vector<Passage> lookUp(const CommandArguments& arguments, std::span<const std::string> words,
+                            CommandContext& context) {
+    const auto bible = arguments.options.find("--bible");
+    BibleLibrary library = BibleLibrary::preferring(context.settings.bible);
+    std::vector<Passage> passages;
+    for (std::string& reference : referencesInWords(words)) {
+        LookedUpCards looked =
+            library.cards(reference, bible == arguments.options.end() ? "" : bible->second).orThrow();
+        for (const std::string& note : looked.notes) context.streams.err << "corvalin: " << note << '\n';
+        passages.push_back({std::move(reference), std::move(looked.cards)});
+    }
+    return passages;
 }
 
-// The cards of the reference in the words, from the Bible that --bible names.
-std::vector<ScriptureCard> lookUp(const CommandArguments& arguments, std::span<const std::string> words,
-                                  const RunSettings& settings) {
-    const auto bible = arguments.options.find("--bible");
-    BibleLibrary library = BibleLibrary::preferring(settings.bible);
-    return std::move(library.cards(referenceOf(words), bible == arguments.options.end() ? "" : bible->second)
-                         .orThrow()
-                         .cards);
+// A card's reference as it is compared: without blanks, in lower case.
+std::string plainReference(std::string_view reference) {
+    std::string plain;
+    for (const char c : reference) {
+        if (c != ' ') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return plain;
+}
+
+std::set<std::string> referencesIn(PakFile& pack) {
+    std::set<std::string> references;
+    for (std::int64_t n = 1; n <= pack.cardCount(); ++n) {
+        references.insert(plainReference(ScriptureCard::fromRecord(pack.readCardRecord(n)).reference));
+    }
+    return references;
 }
 
 int runBibles(const CommandArguments& arguments, CommandContext& context) {
@@ -59,30 +87,49 @@ int runBibles(const CommandArguments& arguments, CommandContext& context) {
 
 int runLookup(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.empty()) throw usageFailure("needs a REFERENCE");
-    context.streams.out << packToText(lookUp(arguments, arguments.operands, context.settings));
+    std::vector<ScriptureCard> cards;
+    for (Passage& passage : lookUp(arguments, arguments.operands, context)) {
+        cards.insert(cards.end(), passage.cards.begin(), passage.cards.end());
+    }
+    context.streams.out << packToText(cards);
     return 0;
 }
 
 int runAdd(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() < 2) throw usageFailure("needs PACK and a REFERENCE");
-    const std::string& packName = arguments.operands.front();
-    const std::vector<ScriptureCard> cards =
-        lookUp(arguments, std::span(arguments.operands).subspan(1), context.settings);
-    std::vector<std::string> records;
-    records.reserve(cards.size());
-    for (const ScriptureCard& card : cards) records.push_back(card.toRecord());
+    const NamedPack named = packNamed(arguments.operands.front(), context.settings).orThrow();
+    const std::string packName = named.path.string();
+    const std::string& shownName = named.shown;
+    // Every reference is looked up before the pack is touched: one that fails writes nothing.
+    const std::vector<Passage> passages =
+        lookUp(arguments, std::span(arguments.operands).subspan(1), context);
     PakFile pack;
     try {
         pack = PakFile::openForWriting(packName, PakFile::IfMissing::Create);
-        const std::int64_t first = pack.appendCards(records);
+        const std::set<std::string> held =
+            arguments.has("--duplicates") ? std::set<std::string>() : referencesIn(pack);
+        std::vector<std::string> records;
+        for (const Passage& passage : passages) {
+            const bool duplicate =
+                !held.empty() && std::ranges::all_of(passage.cards, [&](const ScriptureCard& card) {
+                    return held.contains(plainReference(card.reference));
+                });
+            if (duplicate) {
+                context.streams.err << "corvalin: " << shownName << ": " << passage.reference
+                                    << " is a card of it already: not added (--duplicates adds it)\n";
+                continue;
+            }
+            for (const ScriptureCard& card : passage.cards) records.push_back(card.toRecord());
+        }
+        const std::int64_t first = records.empty() ? pack.cardCount() + 1 : pack.appendCards(records);
         const auto last = first + static_cast<std::int64_t>(records.size()) - 1;
-        context.streams.out << packName << ": added " << records.size()
+        context.streams.out << shownName << ": added " << records.size()
                             << (records.size() == 1 ? " card" : " cards") << ", now " << last
                             << (last == 1 ? " card" : " cards") << '\n';
     } catch (const Failure& failure) {
         // A pack made for cards that could not go in is not left behind empty.
         pack.closeAndDeleteIfCreatedEmpty();
-        throw problemWith(packName, failure.cause(), failure.kind());
+        throw problemWith(shownName, failure.cause(), failure.kind());
     }
     return 0;
 }
@@ -106,11 +153,16 @@ const Command lookupCommand = {
     .synopsis = "REFERENCE... [--bible MODULE]",
     .summary = "write the cards of a Bible passage as import reads them",
     .details =
-        "Looks the passage up in an installed Bible and writes its cards to standard\n"
+        "Looks the passages up in an installed Bible and writes their cards to standard\n"
         "output in the form that 'corvalin import - PACK' reads. References as people\n"
         "write them: \"John 3:16\", \"Jn 3:16-18\", \"Rom 3:23; 6:23\", \"Ps 23\",\n"
-        "\"1 Cor 13:4-7\". Each card is one verse, or as many verses in a row as fit six\n"
-        "lines of 70 characters; its reference is in the short form (\"Ps 119:105\").\n"
+        "\"1 Cor 13:4-7\", in English or in the Bible's own language (\"Juan 3:16\").\n"
+        "Each word that begins with a book begins a reference of its own: \"Phil 4:6-7\"\n"
+        "\"Rom 8:28\" are two, John 3:16 unquoted is one. Each card is one verse, or as\n"
+        "many verses in a row as fit six lines of 70 characters; its reference is in\n"
+        "the short form (\"Ps 119:105\"). A verse too long for a card goes on two or\n"
+        "more (\"Esth 8:9a\", \"Esth 8:9b\"); verses the Bible has no text for are left\n"
+        "out, with a note. A reference that names more than a pack holds is refused.\n"
         "\n"
         "  --bible MODULE  the Bible, by its name or abbreviation (see 'corvalin\n"
         "                  bibles'); else CORVALIN_BIBLE; else the King James Version\n"
@@ -121,17 +173,20 @@ const Command lookupCommand = {
 
 const Command addCommand = {
     .name = "add",
-    .synopsis = "PACK REFERENCE... [--bible MODULE]",
+    .synopsis = "PACK REFERENCE... [--bible MODULE] [--duplicates]",
     .summary = "add the cards of a Bible passage to a pack",
     .details =
-        "Looks the passage up as 'corvalin lookup' does and adds its cards after the\n"
-        "last card of PACK, which is made when there is none. The pack is written whole\n"
-        "and under the lock that the editor takes, so that a program working on it\n"
-        "meanwhile loses nothing. Cards that would take the pack past 120 are refused,\n"
-        "and nothing is written then.\n"
+        "Looks the passages up as 'corvalin lookup' does and adds their cards after the\n"
+        "last card of PACK, which is made when there is none. A PACK that is no path is\n"
+        "found in the pack folder, in any case, and with or without .PAK. The pack is\n"
+        "written whole and under the lock that the editor takes, so that a program\n"
+        "working on it meanwhile loses nothing. A passage whose cards the pack has\n"
+        "already is not added again. Cards that would take the pack past 120 are\n"
+        "refused, and nothing is written then, nor when a reference names no verse.\n"
         "\n"
-        "  --bible MODULE  the Bible, as for 'corvalin lookup'.\n",
-    .options = kBibleOption,
+        "  --bible MODULE  the Bible, as for 'corvalin lookup'.\n"
+        "  --duplicates    add a passage even when the pack has its cards already.\n",
+    .options = kAddOptions,
     .run = runAdd,
 };
 

@@ -11,7 +11,7 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<KnownOption, 1> kOptions = {{{"--format", true}}};
+constexpr std::array<KnownOption, 2> kOptions = {{{"--format", true}, {"--no-header"}}};
 
 int runExport(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() != 1) throw usageFailure("needs one PACK");
@@ -20,12 +20,17 @@ int runExport(const CommandArguments& arguments, CommandContext& context) {
     if (formatName != "text" && formatName != "tsv") {
         throw usageFailure("unknown format '" + formatName + "' (text or tsv)");
     }
+    if (arguments.has("--no-header") && formatName != "tsv")
+        throw usageFailure("--no-header is for --format tsv");
     const std::string& name = arguments.operands[0];
     const PackFileBytes pack = readPackFile(name);
     std::vector<ScriptureCard> cards;
     for (const std::string& record : packRecords(pack.bytes))
         cards.push_back(ScriptureCard::fromRecord(record));
-    context.streams.out << (formatName == "tsv" ? packToTsv(cards) : packToText(cards));
+    context.streams.out << (formatName == "tsv"
+                                ? packToTsv(cards, arguments.has("--no-header") ? TsvForm::Bare
+                                                                                : TsvForm::WithHeader)
+                                : packToText(cards));
     // What could be written is written; a pack that is not sound is still said to be so.
     const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
     for (const std::string& problem : problems)
@@ -37,7 +42,7 @@ int runExport(const CommandArguments& arguments, CommandContext& context) {
 
 const Command exportCommand = {
     .name = "export",
-    .synopsis = "PACK [--format text|tsv]",
+    .synopsis = "PACK [--format text|tsv [--no-header]]",
     .summary = "write a pack as UTF-8 text on standard output",
     .details =
         "Writes the cards of PACK to standard output as UTF-8 text.\n"
@@ -47,7 +52,11 @@ const Command exportCommand = {
         "                 that is empty inside a card is written \".\". This is the form\n"
         "                 that 'corvalin import' reads back into the very same pack.\n"
         "  --format tsv   one line per card: the reference, a tab, and the verse lines\n"
-        "                 joined by blanks, for flashcard programs.\n",
+        "                 joined by blanks, for flashcard programs, after the header\n"
+        "                 lines that Anki reads (#separator:tab, #html:false,\n"
+        "                 #columns:); a field with a quote, a tab or a line end is\n"
+        "                 quoted, its quotes doubled. 'corvalin import' reads it back.\n"
+        "  --no-header    with --format tsv: no header lines and no quoting.\n",
     .options = kOptions,
     .run = runExport,
 };

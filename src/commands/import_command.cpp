@@ -67,6 +67,8 @@ const Command importCommand = {
         "'corvalin export' writes, and writes the pack PACK.\n"
         "\n"
         "Each card is a reference line and its verse lines; blank lines separate cards.\n"
+        "The tab-separated form of 'corvalin export --format tsv', with its header or\n"
+        "without, is read too: a card a line, its reference, a tab and its verse.\n"
         "A verse line longer than 70 characters is wrapped at blanks; a card holds six\n"
         "lines. Curly quotes, dashes and other punctuation that code page 437 lacks are\n"
         "written in their nearest plain form. Refused, with the line number: a reference\n"

@@ -25,6 +25,45 @@ std::string trimmedUtf8(std::string_view cp437Text) {
     return std::string(kept.substr(std::min(kept.find_first_not_of(' '), kept.size())));
 }
 
+// The first line of the tab-separated form as Anki reads it.
+constexpr std::string_view kTsvSeparatorHeader = "#separator:tab";
+
+// A field as a CSV reader with quoting reads it back.
+std::string tsvField(const std::string& value) {
+    if (value.find_first_of("\"\t\r\n") == std::string::npos) return value;
+    std::string quoted = "\"";
+    for (const char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
+}
+
+// The fields of a record of the tab-separated form, quoted fields unquoted when `quoting`
+// (the bare form has no quoting); nothing while a quoted field has not ended.
+std::optional<std::vector<std::string>> tsvFields(std::string_view record, bool quoting) {
+    std::vector<std::string> fields(1);
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (inQuotes) {
+            if (c != '"') {
+                fields.back() += c;
+            } else if (i + 1 < record.size() && record[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else {
+                inQuotes = false;
+            }
+        } else if (quoting && c == '"' && fields.back().empty()) {
+            inQuotes = true;
+        } else if (c == '\t') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    if (inQuotes) return std::nullopt;
+    return fields;
+}
+
 bool onlyDots(std::string_view text) { return text.find_first_not_of('.') == std::string_view::npos; }
 
 // A line of a card as it is written: empty lines and lines of dots take one dot more.
@@ -51,6 +90,21 @@ ScriptureCard TextCardDraft::card() const {
 void PackTextReader::readLine(std::string_view line) {
     ++number_;
     if (number_ == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    if (form_ == Form::NotKnown && !withoutTrailing(line, " \t\r").empty()) {
+        if (line.starts_with(kTsvSeparatorHeader)) {
+            form_ = Form::QuotedTsv;
+        } else {
+            form_ = line.find('\t') != std::string_view::npos ? Form::BareTsv : Form::Text;
+        }
+    }
+    if (form_ != Form::Text) {
+        readTsvLine(line);
+    } else {
+        readTextLine(line);
+    }
+}
+
+void PackTextReader::readTextLine(std::string_view line) {
     line = withoutTrailing(withoutTrailing(line, "\r"), " \t");
     if (line.empty()) {
         finishCard();
@@ -60,22 +114,51 @@ void PackTextReader::readLine(std::string_view line) {
     // The rest of a verse already too long changes nothing: it is not looked into.
     if (!startsCard && draft_->overflowReported) return;
     if (startsCard) {
-        draft_.emplace();
-        if (++cardsBegun_ == ScriptureCard::maxCards + 1) {
-            problem("a pack holds at most " + std::to_string(ScriptureCard::maxCards) + " cards");
-        }
+        beginCard(line);
+        return;
     }
     const std::optional<std::string> bytes = packLine(line);
-    if (!bytes) return;
-    if (startsCard) {
-        if (bytes->size() > ScriptureCard::referenceLength) {
-            problem("the reference has " + std::to_string(bytes->size()) + " characters; at most " +
-                    std::to_string(ScriptureCard::referenceLength) + " fit");
-        }
-        draft_->reference = *bytes;
+    if (bytes) addVerseLine(*bytes);
+}
+
+void PackTextReader::readTsvLine(std::string_view line) {
+    if (openRecord_.empty()) {
+        line = withoutTrailing(line, "\r");
+        if (withoutTrailing(line, " \t").empty() || line.starts_with('#')) return;
+        recordStart_ = number_;
     } else {
-        addVerseLine(*bytes);
+        openRecord_ += '\n';
     }
+    openRecord_ += line;
+    const std::optional<std::vector<std::string>> fields = tsvFields(openRecord_, form_ == Form::QuotedTsv);
+    if (!fields) return;  // a quoted field goes on
+    openRecord_.clear();
+    const std::size_t lineNumber = number_;
+    number_ = recordStart_;
+    const std::string_view reference = withoutTrailing(fields->front(), " ");
+    beginCard(reference.empty() ? std::string_view(" ") : reference);
+    if (fields->size() > 1 && !withoutTrailing((*fields)[1], " ").empty()) {
+        std::string verse = (*fields)[1];
+        std::ranges::replace(verse, '\n', ' ');
+        if (const std::optional<std::string> bytes = packLine(withoutTrailing(verse, " ")))
+            addVerseLine(*bytes);
+    }
+    finishCard();
+    number_ = lineNumber;
+}
+
+void PackTextReader::beginCard(std::string_view reference) {
+    draft_.emplace();
+    if (++cardsBegun_ == ScriptureCard::maxCards + 1) {
+        problem("a pack holds at most " + std::to_string(ScriptureCard::maxCards) + " cards");
+    }
+    const std::optional<std::string> bytes = packLine(reference);
+    if (!bytes) return;
+    if (bytes->size() > ScriptureCard::referenceLength) {
+        problem("the reference has " + std::to_string(bytes->size()) + " characters; at most " +
+                std::to_string(ScriptureCard::referenceLength) + " fit");
+    }
+    draft_->reference = *bytes;
 }
 
 void PackTextReader::skipOverlongLine(std::size_t limit) {
@@ -92,6 +175,10 @@ PackFromText PackTextReader::finish() {
     finishCard();
     if (result_.cards.empty() && result_.problems.empty()) {
         result_.problems.push_back({0, "holds no cards"});
+    }
+    if (!openRecord_.empty()) {
+        number_ = recordStart_;
+        problem("a quoted field has no end");
     }
     result_.stoppedEarly = result_.problems.size() >= maxProblems;
     return std::move(result_);
@@ -154,8 +241,11 @@ std::string packToText(std::span<const ScriptureCard> cards) {
     return text;
 }
 
-std::string packToTsv(std::span<const ScriptureCard> cards) {
-    std::string text;
+std::string packToTsv(std::span<const ScriptureCard> cards, TsvForm form) {
+    const bool anki = form == TsvForm::WithHeader;
+    std::string text =
+        anki ? std::string(kTsvSeparatorHeader) + "\n#html:false\n#columns:Reference\tVerse\n" : "";
+    const auto field = [&](const std::string& value) { return anki ? tsvField(value) : value; };
     for (const ScriptureCard& card : cards) {
         std::string verse;
         for (const std::string_view line : shownLines(card)) {
@@ -164,7 +254,7 @@ std::string packToTsv(std::span<const ScriptureCard> cards) {
             if (!verse.empty()) verse += ' ';
             verse += shown;
         }
-        text += trimmedUtf8(card.reference) + '\t' + verse + '\n';
+        text += field(trimmedUtf8(card.reference)) + '\t' + field(verse) + '\n';
     }
     return text;
 }

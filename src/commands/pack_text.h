@@ -18,9 +18,19 @@ namespace corvalin {
 // byte for byte.
 std::string packToText(std::span<const ScriptureCard> cards);
 
+// How the tab-separated form begins, and how its fields are written.
+enum class TsvForm {
+    // The header lines that Anki's text import reads (#separator:tab, #html:false, #columns:),
+    // and a field that holds a quote, a tab or a line end in quotes, its quotes doubled, since
+    // Anki reads fields as CSV does.
+    WithHeader,
+    // Nothing but the lines of the cards, as they are.
+    Bare,
+};
+
 // One line per card: the reference, a tab, and the verse lines joined by blanks, the form that
 // flashcard programs import.
-std::string packToTsv(std::span<const ScriptureCard> cards);
+std::string packToTsv(std::span<const ScriptureCard> cards, TsvForm form);
 
 struct TextProblem {
     std::size_t line;  // from 1; 0 for the text as a whole
@@ -43,6 +53,9 @@ struct TextCardDraft {
 };
 
 // Reads the plain-text form a line at a time. Cards are separated by one or more blank lines.
+// A text whose first line is a header of the tab-separated form ("#separator:tab"), or holds a
+// tab, is read as that form instead: a card a line, "#" lines skipped, and after the header,
+// quoted fields unquoted.
 // A verse line of more than 70 characters is wrapped at blanks; every line of the text begins
 // a line of the card, so the lines of an exported pack stay as they are. Problems are
 // reported with their line numbers, up to maxProblems; past the most cards a pack holds, or
@@ -60,6 +73,10 @@ public:
     PackFromText finish();
 
 private:
+    enum class Form { NotKnown, Text, QuotedTsv, BareTsv };
+    void readTextLine(std::string_view line);
+    void readTsvLine(std::string_view line);
+    void beginCard(std::string_view reference);
     std::optional<std::string> packLine(std::string_view line);
     void addVerseLine(const std::string& bytes);
     void finishCard();
@@ -69,6 +86,9 @@ private:
     std::optional<TextCardDraft> draft_;
     int cardsBegun_ = 0;
     std::size_t number_ = 0;  // of the line being read
+    Form form_ = Form::NotKnown;
+    std::string openRecord_;  // of the tab-separated form, whose quoted field goes on to the next line
+    std::size_t recordStart_ = 0;
 };
 
 // The whole of a text read with a PackTextReader.

@@ -27,20 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct NamedPack {
-    std::string shown;  // as given, or the name in the pack folder
-    std::string path;
-};
-
 // The packs named, or those of the pack folder.
 std::vector<NamedPack> packsOf(const CommandArguments& arguments, const RunSettings& settings) {
     std::vector<NamedPack> packs;
-    for (const std::string& name : arguments.operands) packs.push_back({name, name});
+    for (const std::string& name : arguments.operands) packs.push_back(packNamed(name, settings).orThrow());
     if (!packs.empty()) return packs;
     const fs::path folder = findPackFolder(packFolderSettingsOf(settings)).orThrow();
     std::error_code error;
     for (const DirectoryEntry& entry : matchingEntries(folder.string(), packFilePattern, error)) {
-        if (!entry.isDirectory) packs.push_back({entry.name, (folder / entry.name).string()});
+        if (!entry.isDirectory) packs.push_back({entry.name, folder / entry.name});
     }
     if (error) throw Failure(kindOfSystemError(error.value()), "", folder.string(), error.message());
     return packs;
@@ -134,7 +129,7 @@ int forEachPack(const CommandArguments& arguments, CommandContext& context, LogR
 
 // The progress of a pack's different cards.
 PackProgress progressOf(const NamedPack& pack, LogReader& log) {
-    return packProgress(log.differentCards(cardNamesOf(pack.path)), log.now(), log.scheduling().calendar);
+    return packProgress(log.differentCards(cardNamesOf(pack.path.string())), log.now(), log.scheduling().calendar);
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -175,7 +170,7 @@ int listCards(const CommandArguments& arguments, CommandContext& context, bool t
                "review\tdue\treviews\tlapses\n";
     LogReader log(context.settings);
     return forEachPack(arguments, context, log, [&](const NamedPack& pack) {
-        const std::vector<std::string> names = cardNamesOf(pack.path);
+        const std::vector<std::string> names = cardNamesOf(pack.path.string());
         const std::vector<KnownCard> cards = log.cardsOf(names);
         const ReviewCalendar& calendar = log.scheduling().calendar;
         if (!tsv) out << pack.shown << '\n';
@@ -304,7 +299,8 @@ const Command dueCommand = {
         "Tells for each PACK (by default each pack of the pack folder) how many of its\n"
         "cards are due for review now, how many were never reviewed, and when the next\n"
         "falls due (\"tomorrow\", \"in 3 days\"), from the progress log that the drills\n"
-        "keep; then the totals. Exit status 1 when a pack cannot be read.\n"
+        "keep; then the totals. A PACK that is no path is found in the pack folder, in\n"
+        "any case, with or without .PAK. Exit status 1 when a pack cannot be read.\n"
         "\n"
         "  --cards        every card: its state (new, learning, review), stability,\n"
         "                 difficulty, chance of recall now, last review, when due, and\n"
@@ -325,7 +321,8 @@ const Command statsCommand = {
         "new, learning, and known (recalled for 21 days or more after a review), those\n"
         "due today, and the share of reviews retained over the last 30 days; then charts\n"
         "of the reviews of each of the last 30 days (today last) and of the cards falling\n"
-        "due on each of the next 14 days (today first, with those overdue).\n"
+        "due on each of the next 14 days (today first, with those overdue). PACK is\n"
+        "found as for 'corvalin due'.\n"
         "\n"
         "  --format tsv   one line of tab-separated fields per pack under a heading line,\n"
         "                 the days as comma-separated counts\n",

@@ -1,7 +1,9 @@
 #include "drill/verse_words.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
+#include <utility>
 
 namespace corvalin {
 namespace {
@@ -13,8 +15,22 @@ bool isAsciiLetterOrDigit(std::uint8_t c) {
 // Code page 437 keeps its accented letters at 0x80 to 0xA5: a word may begin with one.
 bool isLetterOrDigit(std::uint8_t c) { return isAsciiLetterOrDigit(c) || (c >= 0x80 && c <= 0xA5); }
 
+// The accented capitals of code page 437 (Ç Ä Å É Æ Ö Ü Ñ) and their small letters.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 8> kAccentedCapitals = {{{0x80, 0x87},
+                                                                                     {0x8E, 0x84},
+                                                                                     {0x8F, 0x86},
+                                                                                     {0x90, 0x82},
+                                                                                     {0x92, 0x91},
+                                                                                     {0x99, 0x94},
+                                                                                     {0x9A, 0x81},
+                                                                                     {0xA5, 0xA4}}};
+
 std::uint8_t lowerCase(std::uint8_t c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
+    if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 'a');
+    for (const auto& [capital, small] : kAccentedCapitals) {
+        if (c == capital) return small;
+    }
+    return c;
 }
 
 std::uint8_t keyOf(std::string_view word) {

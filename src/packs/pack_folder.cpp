@@ -1,7 +1,10 @@
 #include "packs/pack_folder.h"
 
 #include <fcntl.h>
+#include <strings.h>
 
+#include <algorithm>
+#include <string_view>
 #include <system_error>
 
 #include "base/plugin.h"
@@ -69,6 +72,53 @@ PackFolderSettings packFolderSettingsOf(const RunSettings& run) {
     settings.dataHome = run.dataHome;
     if (const auto executable = executableFolder()) settings.samples = sampleFolders(*executable);
     return settings;
+}
+
+}  // namespace corvalin
+
+namespace corvalin {
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool isPath(const std::string& name) {
+    return name.empty() || name.find('/') != std::string::npos || name == "." || name == "..";
+}
+
+}  // namespace
+
+Result<NamedPack> packNamed(const std::string& name, const fs::path& packFolder) {
+    const NamedPack asGiven{name, name};
+    if (isPath(name)) return asGiven;
+    std::error_code error;
+    if (fs::exists(packFolder / name, error)) return NamedPack{name, packFolder / name};
+    const std::string withExtension = name + ".PAK";
+    const bool hasExtension = name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".PAK");
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(packFolder, error)) {
+        const std::string each = entry.path().filename().string();
+        if (sameIgnoringCase(each, name) || (!hasExtension && sameIgnoringCase(each, withExtension)))
+            found.push_back(each);
+    }
+    if (found.empty()) return asGiven;
+    if (found.size() > 1) {
+        std::ranges::sort(found);
+        std::string names;
+        for (const std::string& each : found) names += (names.empty() ? "" : ", ") + each;
+        return Failure::saying(FailureKind::NotFound, name + " could be any of " + names + " in " +
+                                                          packFolder.string() +
+                                                          ": give the name in its case");
+    }
+    return NamedPack{found.front(), packFolder / found.front()};
+}
+
+Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings) {
+    if (isPath(name)) return NamedPack{name, name};
+    const Result<fs::path> folder = findPackFolder(packFolderSettingsOf(settings));
+    if (!folder) return folder.failure();
+    return packNamed(name, *folder);
 }
 
 }  // namespace corvalin

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/result.h"
@@ -29,5 +30,25 @@ Result<std::filesystem::path> findPackFolder(const PackFolderSettings& settings)
 
 // What decides the pack folder in a run with these settings.
 PackFolderSettings packFolderSettingsOf(const RunSettings& settings);
+
+}  // namespace corvalin
+
+namespace corvalin {
+
+// A pack that a name on the command line means.
+struct NamedPack {
+    std::string shown;           // for messages: as given, or its name in the pack folder
+    std::filesystem::path path;  // to open
+};
+
+// The pack file that a name given on the command line means. A name with a "/" is a path, taken
+// as it is. Any other name is looked for in the pack folder: the file of that name, else the
+// one whose name is the same without regard to case (packs copied from DOS disks are upper
+// case, and people type lower case), else, for a name without ".PAK", NAME.PAK so found; when
+// none is there, the name as given. Fails with NotFound, naming them, when several packs of
+// the folder are the name in different cases.
+Result<NamedPack> packNamed(const std::string& name, const std::filesystem::path& packFolder);
+// The same in the pack folder of a run with these settings, found only when the name is no path.
+Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings);
 
 }  // namespace corvalin

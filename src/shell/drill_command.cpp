@@ -3,6 +3,8 @@
 #include <array>
 #include <ostream>
 
+#include "console/code_page_437.h"
+#include "packs/pack_folder.h"
 #include "progress/local_time.h"
 #include "shell/requested_drill.h"
 #include "shell/run_program.h"
@@ -14,8 +16,10 @@ constexpr std::array<KnownOption, 3> kDrillOptions = {{{"--due"}, {"--verse-firs
 
 int runDrillCommand(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() != 1) throw usageFailure("give exactly one pack");
+    // A name that is no path is found in the pack folder, as the full-screen program finds it.
+    const NamedPack named = packNamed(arguments.operands.front(), context.settings).orThrow();
     const DrillRequest request{
-        arguments.operands.front(),
+        named.path.string(),
         arguments.has("--verse-first") ? DrillDirection::VerseToReference : DrillDirection::ReferenceToVerse,
         arguments.has("--due"), arguments.has("--type")};
     BibleLibrary bible = BibleLibrary::preferring(context.settings.bible);
@@ -24,11 +28,12 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
     try {
         pack = loadDrillPack(request, context.settings.startFolder, progress);
     } catch (const Failure& failure) {
-        throw problemWith(request.pack, failure.cause(), failure.kind());
+        throw problemWith(named.shown, failure.cause(), failure.kind());
     }
-    if (pack.packCards == 0) throw problemWith(request.pack, "holds no cards");
+    pack.loaded.name = displayName(named.shown);
+    if (pack.packCards == 0) throw problemWith(named.shown, "holds no cards");
     if (pack.loaded.cards.cardCount == 0) {
-        context.streams.out << "No card of " << request.pack << " is due now";
+        context.streams.out << "No card of " << named.shown << " is due now";
         if (pack.nextDue) context.streams.out << "; the next is due " << localTimeText(*pack.nextDue);
         context.streams.out << ".\n";
         return 0;
@@ -50,7 +55,8 @@ const Command drillCommand{
     "start the full-screen program at the drill of PACK",
     "Starts the full-screen program straight at the drill of PACK, reference to verse,\n"
     "without the title and the menus; after the drill, the main menu as after any drill.\n"
-    "Every grade is kept in the progress log (see corvalin stats).\n"
+    "Every grade is kept in the progress log (see corvalin stats). PACK is found as\n"
+    "for 'corvalin due': in the pack folder, in any case, with or without .PAK.\n"
     "\n"
     "  --due          ask only the cards due now and those never reviewed; with none,\n"
     "                 say when the next falls due and end\n"

@@ -31,7 +31,7 @@ protected:
 TEST_F(InstalledBibles, AreListedWithTheirNamesLanguagesAndDescriptions) {
     const Result<std::vector<BibleModule>> listing = library_.bibles();
     ASSERT_TRUE(listing) << listing.failure().what();
-    ASSERT_EQ(listing->size(), 2u);
+    ASSERT_EQ(listing->size(), 3u);
     EXPECT_EQ((*listing)[0].name, "engKJV2006eb");
     EXPECT_EQ((*listing)[0].abbreviation, "KJV");
     EXPECT_EQ((*listing)[0].language, "en");
@@ -39,6 +39,9 @@ TEST_F(InstalledBibles, AreListedWithTheirNamesLanguagesAndDescriptions) {
     EXPECT_EQ((*listing)[1].name, "engWEB2015eb");
     EXPECT_EQ((*listing)[1].abbreviation, "WEB");
     EXPECT_EQ((*listing)[1].description, "World English Bible with Deuterocanon");
+    EXPECT_EQ((*listing)[2].name, "spaRV1909eb");
+    EXPECT_EQ((*listing)[2].abbreviation, "RV1909");
+    EXPECT_EQ((*listing)[2].language, "es");
 }
 
 TEST_F(InstalledBibles, GiveTheKingJamesTextOfJohn3_16OnOneCard) {
@@ -104,13 +107,18 @@ TEST_P(CardReferences, AreShortAndSplitLongPassagesIntoConsecutiveVerses) {
     EXPECT_EQ(shownReferences(looked->cards), GetParam().cardReferences);
 }
 
-INSTANTIATE_TEST_SUITE_P(KingJames, CardReferences,
-                         ::testing::Values(ReferenceCase{"Jn 3:16-18", {"John 3:16-17", "John 3:18"}},
-                                           ReferenceCase{"Rom 3:23; 6:23", {"Rom 3:23", "Rom 6:23"}},
-                                           ReferenceCase{"Ps 23", {"Ps 23:1-3", "Ps 23:4-6"}},
-                                           ReferenceCase{"1 Corinthians 13:4-7", {"1 Cor 13:4-7"}},
-                                           ReferenceCase{"Ps 119:105", {"Ps 119:105"}},
-                                           ReferenceCase{"Jude 3", {"Jude 1:3"}}));
+INSTANTIATE_TEST_SUITE_P(
+    KingJames, CardReferences,
+    ::testing::Values(ReferenceCase{"Jn 3:16-18", {"John 3:16-17", "John 3:18"}},
+                      ReferenceCase{"Rom 3:23; 6:23", {"Rom 3:23", "Rom 6:23"}},
+                      ReferenceCase{"Ps 23", {"Ps 23:1-3", "Ps 23:4-6"}},
+                      ReferenceCase{"1 Corinthians 13:4-7", {"1 Cor 13:4-7"}},
+                      ReferenceCase{"Ps 119:105", {"Ps 119:105"}}, ReferenceCase{"Jude 3", {"Jude 1:3"}},
+                      ReferenceCase{"Esth 8:8-10", {"Esth 8:8", "Esth 8:9a", "Esth 8:9b", "Esth 8:10"}},
+                      ReferenceCase{"Gen 1:1-2:3",
+                                    {"Gen 1:1-4", "Gen 1:5-7", "Gen 1:8-10", "Gen 1:11-13", "Gen 1:14-16",
+                                     "Gen 1:17-20", "Gen 1:21-23", "Gen 1:24-25", "Gen 1:26-27", "Gen 1:28",
+                                     "Gen 1:29", "Gen 1:30-31", "Gen 2:1-3"}}));
 
 TEST_F(InstalledBibles, SplitAPassageWithEveryVerseOnceAndInOrder) {
     std::vector<ScriptureCard> oneByOne;
@@ -131,21 +139,34 @@ TEST_P(LookUpProblems, AreToldPlainly) {
 
 INSTANTIATE_TEST_SUITE_P(
     KingJamesAndWorldEnglish, LookUpProblems,
-    ::testing::Values(LookUpCase{"KJV", "John 99:1", "no such verse: John 99:1"},
-                      LookUpCase{"KJV", "John 3:99", "no such verse: John 3:99"},
-                      LookUpCase{"KJV", "John 3:16-99", "no such verse: John 3:16-99"},
-                      LookUpCase{"KJV", "Ps 23:6-1", "no such verse: Ps 23:6-1"},
-                      LookUpCase{"KJV", "Xyz 1:1", "no such verse: Xyz 1:1"},
-                      LookUpCase{"KJV", "hello", "no such verse: hello"},
-                      LookUpCase{"KJV", "3:16", "no such verse: 3:16"},
-                      LookUpCase{"KJV", "Tobit 1:1", "no such verse: Tobit 1:1"},
-                      LookUpCase{"KJV", " ", "no reference: name a verse, such as John 3:16"},
-                      LookUpCase{"KJV", "Esth 8:9",
-                                 "Esth 8:9 does not fit on a card of six lines of 70 characters"},
-                      LookUpCase{"WEB", "Luke 17:36", "WEB has no text for Luke 17:36"},
-                      LookUpCase{"NIV", "John 3:16",
-                                 "no Bible NIV is installed; there are KJV (King James Version), WEB (World "
-                                 "English Bible with Deuterocanon)"}));
+    ::testing::Values(
+        LookUpCase{"KJV", "John 99:1", "no such verse: John 99:1"},
+        LookUpCase{"KJV", "John 3:99", "no such verse: John 3:99"},
+        LookUpCase{"KJV", "John 3:16-99", "no such verse: John 3:16-99"},
+        LookUpCase{"KJV", "Ps 23:6-1", "no such verse: Ps 23:6-1"},
+        LookUpCase{"KJV", "Xyz 1:1", "no such verse: Xyz 1:1"},
+        LookUpCase{"KJV", "hello", "no such verse: hello"}, LookUpCase{"KJV", "3:16", "no such verse: 3:16"},
+        LookUpCase{"KJV", "Tobit 1:1", "no such verse: Tobit 1:1"},
+        LookUpCase{"KJV", " ", "no reference: name a verse, such as John 3:16"},
+        // Numbers that SWORD would read wrapped at 2^32, or as something else.
+        LookUpCase{"KJV", "John 3:4294967312",
+                   "John 3:4294967312: 4294967312 is past every chapter and verse"},
+        LookUpCase{"KJV", "John 4294967299:16",
+                   "John 4294967299:16: 4294967299 is past every chapter and verse"},
+        LookUpCase{"KJV", "John 3:2147483664",
+                   "John 3:2147483664: 2147483664 is past every chapter and verse"},
+        LookUpCase{"KJV", "John 3:-16", "John 3:-16: -16 is no chapter or verse"},
+        LookUpCase{"KJV", "Jn 3:16 and more words",
+                   "Jn 3:16 and more words: \"and more words\" is not part of a reference"},
+        LookUpCase{"KJV", "J 3:16",
+                   "J 3:16: J could be any of Josh, Judg, Job, Jer, Joel, Jonah, John, Jas, Jude, Jdt, Jub"},
+        LookUpCase{"KJV", "Ph 4:13", "Ph 4:13: Ph could be any of Phil, Phlm"},
+        LookUpCase{"KJV", "Ge-;Ge-;Ge-;Ge-", "Ge-;Ge-;Ge-;Ge- names more than a pack can hold"},
+        LookUpCase{"KJV", "Ps 1-150", "Ps 1-150 names more than a pack can hold"},
+        LookUpCase{"WEB", "Luke 17:36", "WEB has no text for Luke 17:36"},
+        LookUpCase{"NIV", "John 3:16",
+                   "no Bible NIV is installed; there are KJV (King James Version), WEB (World "
+                   "English Bible with Deuterocanon), RV1909 (Reina Valera 1909)"}));
 
 struct ChoiceCase {
     const char* wanted;
@@ -213,6 +234,66 @@ TEST_F(OwnSwordLibrary, ListsOnlyBibleTextsAndSaysWhenABibleHasLostItsText) {
     const Result<LookedUpCards> looked = bibles_.cards("John 3:16", "lost");
     ASSERT_FALSE(looked);
     EXPECT_EQ(std::string(looked.failure().what()), "Lost has no text for John 3:16");
+}
+
+// The King James Version of the Debian package, copied into the test's own library with one of
+// its files overwritten in the middle.
+struct DamageCase {
+    const char* file;
+    const char* reference;
+};
+
+class DamagedModule : public OwnSwordLibrary, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    void SetUp() override {
+        OwnSwordLibrary::SetUp();
+        const std::filesystem::path installed = "/usr/share/sword";
+        const std::string data = "modules/texts/ztext/engKJV2006eb";
+        std::filesystem::create_directories(folder_ / data);
+        std::filesystem::copy(installed / "mods.d/engKJV2006eb.conf", folder_ / "mods.d");
+        std::filesystem::copy(installed / data, folder_ / data);
+        const std::filesystem::path damaged = folder_ / data / GetParam().file;
+        std::string bytes = readFile(damaged);
+        bytes.replace(bytes.size() / 3, bytes.size() / 3, bytes.size() / 3, '\xA5');
+        writeFile(damaged, bytes);
+    }
+};
+
+// Once, SWORD filled 3.5 GB for minutes and wrote its reports over the screen.
+TEST_P(DamagedModule, IsToldOfInOneMessageAtOnce) {
+    const Result<LookedUpCards> looked = bibles_.cards(GetParam().reference);
+    ASSERT_FALSE(looked);
+    EXPECT_EQ(looked.failure().kind(), FailureKind::Damaged);
+    const std::string message = looked.failure().what();
+    EXPECT_TRUE(message.starts_with("the files of the Bible engKJV2006eb cannot be read (")) << message;
+    EXPECT_TRUE(message.ends_with("): install its package again")) << message;
+
+    const ProgramRun run = runCorvalin(
+        {"lookup", GetParam().reference},
+        {.environment = {"SWORD_PATH=" + folder_.path().string(), "HOME=" + folder_.path().string()}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "corvalin: " + message + "\n") << "SWORD's own reports are in the message alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(KingJames, DamagedModule,
+                         ::testing::Values(DamageCase{"ot.bzs", "Ps 119"}, DamageCase{"ot.bzv", "1 Kgs 8"},
+                                           DamageCase{"ot.bzz", "Ps 119"}, DamageCase{"nt.bzv", "John 3"}));
+
+TEST_F(InstalledBibles, TakeReferencesInTheBiblesOwnLanguageAndNameItsBooksSo) {
+    for (const char* reference : {"Juan 3:16", "John 3:16", "San Juan 3:16"}) {
+        const Result<LookedUpCards> looked = library_.cards(reference, "RV1909");
+        ASSERT_TRUE(looked) << looked.failure().what();
+        EXPECT_EQ(shownReferences(looked->cards), Strings{"Juan 3:16"}) << reference;
+    }
+    EXPECT_EQ(shownReferences(library_.cards("Apocalipsis 22:21", "RV1909")->cards), Strings{"Apoc 22:21"});
+}
+
+TEST_F(InstalledBibles, NameVersesFromTheirPlacesAloneAndAsFarAsAPackGoes) {
+    const Result<std::vector<VersePlace>> psalm = library_.versesNamed("Ps 119");
+    ASSERT_TRUE(psalm) << psalm.failure().what();
+    EXPECT_EQ(psalm->size(), 176u);
+    EXPECT_EQ(psalm->back(), (VersePlace{"Ps", 119, 176}));
+    EXPECT_TRUE(library_.versesNamed("Gen-Deut").failedWith(FailureKind::PackFull));
 }
 
 }  // namespace

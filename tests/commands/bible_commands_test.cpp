@@ -19,8 +19,9 @@ constexpr const char* kJohn316 =
 TEST(BibleCommands, BiblesListsTheInstalledBiblesOneALine) {
     const ProgramRun run = runCorvalin({"bibles"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("engKJV2006eb  KJV  en  King James Version\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("engWEB2015eb  WEB  en  World English Bible"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("engKJV2006eb  KJV     en  King James Version\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("engWEB2015eb  WEB     en  World English Bible"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("spaRV1909eb   RV1909  es  Reina Valera 1909\n"), std::string::npos) << run.out;
 }
 
 // A SWORD library without modules (SWORD also reads ~/.sword, so HOME goes with it).

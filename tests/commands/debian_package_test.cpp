@@ -56,6 +56,14 @@ TEST_F(DebianPackage, InstalledProgramMakesPocketCards) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"JOHN.pdf"});
 }
 
+// The package strips what it installs: the plugin must still be the very file the program was
+// built to check it against.
+TEST_F(DebianPackage, InstalledProgramLooksVersesUpThroughItsPlugin) {
+    const ProgramRun lookup = runProgram(installed("usr/bin/corvalin"), {"lookup", "John 3:16"});
+    EXPECT_EQ(lookup.status, 0) << lookup.err;
+    EXPECT_TRUE(lookup.out.starts_with("John 3:16\n")) << lookup.out;
+}
+
 TEST_F(DebianPackage, DependsOnTheLibrariesTheProgramUses) {
     const ProgramRun depends = runProgram("dpkg-deb", {"-f", package().string(), "Depends"});
     ASSERT_EQ(depends.status, 0) << depends.err;

@@ -52,7 +52,7 @@ TEST(ExportCommand, EverySamplePackComesBackThroughItsText) {
         EXPECT_EQ(readFile(folder / "AGAIN.PAK"), pack) << "the same bytes";
         EXPECT_EQ(runCorvalin({"export", (folder / "AGAIN.PAK").string()}).out, text.out) << "the same text";
 
-        const ProgramRun tsv = runCorvalin({"export", "--format", "tsv", built.string()});
+        const ProgramRun tsv = runCorvalin({"export", "--format", "tsv", "--no-header", built.string()});
         EXPECT_EQ(tsv.status, 0);
         EXPECT_EQ(tsv.out, sourceAsTsv(readFile(sample.source))) << "every word of the source, in order";
 

@@ -93,7 +93,7 @@ TEST(PackText, WritesEachCardWithABlankLineBetween) {
         card("John 11:35", {"Jesus wept."})};
     EXPECT_EQ(packToText(cards),
               "John 3:16\nFor God so loved the world,\nthat he gave\n\nJohn 11:35\nJesus wept.\n");
-    EXPECT_EQ(packToTsv(cards),
+    EXPECT_EQ(packToTsv(cards, TsvForm::Bare),
               "John 3:16\tFor God so loved the world, that he gave\nJohn 11:35\tJesus wept.\n");
 }
 

@@ -51,5 +51,17 @@ TEST(VerseWords, TheKeyIsEitherCaseOfTheLetterAndNothingElse) {
     EXPECT_FALSE(typesWord(VerseWord{0, 0, "-", 0}, Key::character('-')));
 }
 
+// Code page 437: "\x90xodo" is Éxodo, "\xA5u" Ñu; é is 0x82, ñ 0xA4, e without accent 'e'.
+TEST(VerseWords, AnAccentedLetterIsTypedInEitherCaseButNotWithoutItsAccent) {
+    const std::vector<VerseWord> words = wordsOf({"\x90xodo \x82l \xA5u \xA4u", "", "", "", "", ""});
+    ASSERT_EQ(words.size(), 4u);
+    for (const VerseWord& word : words) {
+        EXPECT_EQ(typesWord(word, Key::character(0x82)), word.key == 0x82) << word.text;
+        EXPECT_EQ(typesWord(word, Key::character(0x90)), word.key == 0x82) << word.text;
+        EXPECT_EQ(typesWord(word, Key::character(0xA5)), word.key == 0xA4) << word.text;
+        EXPECT_FALSE(typesWord(word, Key::character('e'))) << word.text;
+    }
+}
+
 }  // namespace
 }  // namespace corvalin
