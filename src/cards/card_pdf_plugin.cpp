@@ -11,6 +11,9 @@ constexpr const char* kPluginFile = CORVALIN_CARDS_PLUGIN_FILE;
 
 }  // namespace
 
+// Made by the build: the plugin as it was built.
+extern const FileFingerprint cardPdfPluginFingerprint;
+
 std::vector<fs::path> cardPdfPluginPlaces(const fs::path& executable) {
     return pluginPlaces(executable, kPluginFile);
 }
@@ -19,7 +22,7 @@ std::vector<fs::path> cardPdfPluginPlacesOfThisProgram() { return pluginPlacesOf
 
 Result<std::unique_ptr<CardPdfMaker>> openCardPdfMaker(std::span<const fs::path> places) {
     return makeWithPlugin<CardPdfMaker>(
-        places, {kPluginFile, createCardPdfMakerSymbol, cardPdfMakerVersion, "the card maker"});
+        places, {kPluginFile, createCardPdfMakerSymbol, cardPdfMakerVersion, "the card maker", cardPdfPluginFingerprint});
 }
 
 }  // namespace corvalin
