@@ -27,20 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The packs named, or those of the pack folder.
-std::vector<NamedPack> packsOf(const CommandArguments& arguments, const RunSettings& settings) {
-    std::vector<NamedPack> packs;
-    for (const std::string& name : arguments.operands) packs.push_back(packNamed(name, settings).orThrow());
-    if (!packs.empty()) return packs;
-    const fs::path folder = findPackFolder(packFolderSettingsOf(settings)).orThrow();
-    std::error_code error;
-    for (const DirectoryEntry& entry : matchingEntries(folder.string(), packFilePattern, error)) {
-        if (!entry.isDirectory) packs.push_back({entry.name, folder / entry.name});
-    }
-    if (error) throw Failure(kindOfSystemError(error.value()), "", folder.string(), error.message());
-    return packs;
-}
-
 // The cards of a pack as the log knows them: each card's name, in the order of the pack. A
 // file of more cards than a pack holds is refused, as the drill refuses it.
 std::vector<std::string> cardNamesOf(const std::string& pack) {
@@ -115,7 +101,7 @@ private:
 int forEachPack(const CommandArguments& arguments, CommandContext& context, LogReader& log,
                 const std::function<void(const NamedPack&)>& report) {
     int status = 0;
-    for (const NamedPack& pack : packsOf(arguments, context.settings)) {
+    for (const NamedPack& pack : packsNamedOrAll(arguments.operands, context.settings)) {
         try {
             report(pack);
         } catch (const Failure& error) {
@@ -129,7 +115,8 @@ int forEachPack(const CommandArguments& arguments, CommandContext& context, LogR
 
 // The progress of a pack's different cards.
 PackProgress progressOf(const NamedPack& pack, LogReader& log) {
-    return packProgress(log.differentCards(cardNamesOf(pack.path.string())), log.now(), log.scheduling().calendar);
+    return packProgress(log.differentCards(cardNamesOf(pack.path.string())), log.now(),
+                        log.scheduling().calendar);
 }
 
 std::string padded(std::string text, std::size_t width) {

@@ -121,4 +121,24 @@ Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings
     return packNamed(name, *folder);
 }
 
+std::vector<fs::path> packsIn(const fs::path& folder) {
+    std::vector<fs::path> packs;
+    std::error_code error;
+    for (const DirectoryEntry& entry : matchingEntries(folder.string(), packFilePattern, error)) {
+        if (!entry.isDirectory) packs.push_back(folder / entry.name);
+    }
+    if (error) throw Failure(kindOfSystemError(error.value()), "", folder.string(), error.message());
+    return packs;
+}
+
+std::vector<NamedPack> packsNamedOrAll(std::span<const std::string> names, const RunSettings& settings) {
+    std::vector<NamedPack> packs;
+    for (const std::string& name : names) packs.push_back(packNamed(name, settings).orThrow());
+    if (!packs.empty()) return packs;
+    for (const fs::path& path : packsIn(findPackFolder(packFolderSettingsOf(settings)).orThrow())) {
+        packs.push_back({path.filename().string(), path});
+    }
+    return packs;
+}
+
 }  // namespace corvalin

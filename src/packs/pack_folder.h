@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,12 @@ struct NamedPack {
 Result<NamedPack> packNamed(const std::string& name, const std::filesystem::path& packFolder);
 // The same in the pack folder of a run with these settings, found only when the name is no path.
 Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings);
+
+// Every pack of a folder, as its listing shows them. Throws Failure when it cannot be listed.
+std::vector<std::filesystem::path> packsIn(const std::filesystem::path& folder);
+
+// The packs these names mean, or, when there are none, every pack of the pack folder. Throws
+// Failure when a name means several packs or the folder cannot be listed.
+std::vector<NamedPack> packsNamedOrAll(std::span<const std::string> names, const RunSettings& settings);
 
 }  // namespace corvalin

@@ -136,6 +136,10 @@ CardIdentity ProgressKeeper::identityOf(
     return corvalin::identityOf(cp437Reference, lineFields, place_ ? place_->namer : VerseNamer{});
 }
 
+std::string ProgressKeeper::keyOfReference(std::string_view utf8Reference) const {
+    return identityOfName(std::string(utf8Reference) + '\n', place_ ? place_->namer : VerseNamer{}).key;
+}
+
 std::vector<KnownCard> ProgressKeeper::standings(std::span<const std::string> names, ReviewDay since) {
     const VerseNamer namer = place_ ? place_->namer : VerseNamer{};
     std::vector<KnownCard> unknown;

@@ -63,6 +63,8 @@ public:
     int daysInARow(bool gradedToday);
     CardIdentity identityOf(std::string_view cp437Reference,
                             const std::array<std::string, ScriptureCard::lineCount>& lineFields) const;
+    // The key of a card whose reference is this (UTF-8), as the log would know it.
+    std::string keyOfReference(std::string_view utf8Reference) const;
 
     std::chrono::sys_seconds now() const { return clock_(); }
     ReviewDay today() const { return scheduling().calendar.dayOf(now()); }

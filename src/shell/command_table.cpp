@@ -10,13 +10,14 @@
 #include "commands/progress_commands.h"
 #include "print/cards_command.h"
 #include "shell/drill_command.h"
+#include "shell/practice_commands.h"
 
 namespace corvalin {
 namespace {
 
-constexpr std::array<const Command*, 10> kCommands = {
-    &exportCommand, &importCommand, &checkCommand, &biblesCommand, &lookupCommand,
-    &addCommand,    &drillCommand,  &dueCommand,   &statsCommand,  &cardsCommand};
+constexpr std::array<const Command*, 12> kCommands = {
+    &exportCommand, &importCommand, &checkCommand, &biblesCommand, &lookupCommand, &addCommand,
+    &drillCommand,  &todayCommand,  &learnCommand, &dueCommand,    &statsCommand,  &cardsCommand};
 
 }  // namespace
 

@@ -43,7 +43,7 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
         program.bible = std::move(bible);
         program.progress = std::move(progress);
         program.pack = std::move(pack.loaded);
-        runRequestedDrill(program, request);
+        runCommandLineSession(program, [&] { drillAsRequested(program.drillTools(), request); });
     });
 }
 
@@ -54,7 +54,7 @@ const Command drillCommand{
     "PACK [--due] [--verse-first] [--type]",
     "start the full-screen program at the drill of PACK",
     "Starts the full-screen program straight at the drill of PACK, reference to verse,\n"
-    "without the title and the menus; after the drill, the main menu as after any drill.\n"
+    "without the title and the menus; after the drill, the program ends.\n"
     "Every grade is kept in the progress log (see corvalin stats). PACK is found as\n"
     "for 'corvalin due': in the pack folder, in any case, with or without .PAK.\n"
     "\n"

@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "drill/practice_session.h"
 #include "drill/retest.h"
 #include "editor/edit_menu.h"
+#include "packs/pack_folder.h"
 #include "print/print_memory_pack.h"
 #include "shell/instructions_screen.h"
 #include "shell/restart_for_drill.h"
@@ -21,6 +23,30 @@ const std::array<MenuLine, 6> kChoices = {{
     {" 5 ", " INSTRUCTIONS "},
     {" 6 ", " EXIT PROGRAM "},
 }};
+// Today's practice, as row 24 offers it: nothing when the log is off, or nothing is due or new.
+std::optional<PracticeCount> offerOfToday(const std::filesystem::path& folder, ProgressKeeper& progress,
+                                          int newPerDay) {
+    if (!progress.keeps()) return std::nullopt;
+    try {
+        const PracticeCount count = countOf(practiceOfToday(packsIn(folder), progress, newPerDay));
+        if (count.due + count.fresh == 0) return std::nullopt;
+        return count;
+    } catch (const Failure&) {
+        return std::nullopt;  // a folder that cannot be listed offers nothing
+    }
+}
+
+// Row 24, empty in the menu itself, offers today's practice on the key T.
+void showOffer(TextConsole& console, const std::optional<PracticeCount>& offer) {
+    console.moveCursor(24, 1);
+    console.writeSpaces(Screen::columns - 1);
+    if (!offer) return;
+    console.moveCursor(24, 1);
+    console.write("T  today's review: " + std::to_string(offer->due) + " due, " +
+                  std::to_string(offer->fresh) + " new in " + std::to_string(offer->packs) +
+                  (offer->packs == 1 ? " pack" : " packs"));
+}
+
 }  // namespace
 
 void resetForMainMenu(Program& program) {
@@ -44,7 +70,18 @@ ShellEntry readMainSelection(Program& program) {
     TextConsole& console = program.console;
     console.setStyle(kScreenStyle);
     drawFramedBox(console, 1, 79, 3, 23);
+    if (!program.todayOffer)
+        program.todayOffer = offerOfToday(program.packFolder, program.progress, program.newPerDay);
+    showOffer(console, *program.todayOffer);
     const Key key = readMenuKey(console);
+    if (*program.todayOffer && (key == Key::character('T') || key == Key::character('t'))) {
+        program.todayOffer.reset();
+        Practice practice = practiceOfToday(packsIn(program.packFolder), program.progress, program.newPerDay);
+        runPractice({console, program.progress, program.bible}, practice, {});
+        return ShellEntry::ShowMainMenu;
+    }
+    // Whatever runs now may change what is due: the offer is worked out again for the next menu.
+    if (key.digitValue() >= 1 && key.digitValue() <= 5) program.todayOffer.reset();
     // Each feature is given the parts of the program it uses; the entry it comes back to
     // decides what the shell resets.
     switch (key.digitValue()) {

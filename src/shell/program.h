@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "bible/bible_library.h"
 #include "console/text_console.h"
 #include "drill/drill_session.h"
+#include "drill/practice_plan.h"
 #include "drill/random_draw.h"
 #include "packs/loaded_pack.h"
 #include "progress/progress_keeper.h"
@@ -31,6 +33,9 @@ struct Program {
     BibleLibrary bible;       // loads nothing before the first look-up
     ProgressKeeper progress;  // opens nothing before the first drill
     CardDraws draws;
+    int newPerDay = 5;  // new cards a day's practice teaches
+    // What the main menu's row 24 offers for today, once worked out for the menu on the screen.
+    std::optional<std::optional<PracticeCount>> todayOffer;
     // The seconds (0-59) of the time of day, which seed the draws; tests give a fixed value.
     std::function<unsigned()> secondsOfDay;
 

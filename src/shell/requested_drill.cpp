@@ -6,7 +6,6 @@
 #include "console/code_page_437.h"
 #include "drill/question_cycle.h"
 #include "packs/folder_contents.h"
-#include "shell/run_program.h"
 
 namespace corvalin {
 namespace {
@@ -50,21 +49,13 @@ DrillPack loadDrillPack(const DrillRequest& request, const std::filesystem::path
     return pack;
 }
 
-void runRequestedDrill(Program& program, const DrillRequest& request) {
-    initialiseProgram(program);
-    program.draws.seed(program.secondsOfDay());
-    program.console.armExitKey();
-    DrillState& state = program.drill.state;
-    state.refToVerseLeft = program.pack.cards.cardCount;
-    state.verseToRefLeft = program.pack.cards.cardCount;
+void drillAsRequested(DrillTools tools, const DrillRequest& request) {
+    DrillState& state = tools.session.state;
+    state.refToVerseLeft = tools.pack.cards.cardCount;
+    state.verseToRefLeft = tools.pack.cards.cardCount;
     state.direction = request.direction;
-    program.drill.typed = request.typed;
-    program.console.clearScreen();
-    runProgramFrom(program, [&] {
-        DrillTools tools = program.drillTools();
-        runDrill(tools);
-        return ShellEntry::ShowMainMenu;
-    });
+    tools.session.typed = request.typed;
+    runDrill(tools);
 }
 
 }  // namespace corvalin

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "drill/drill_session.h"
 #include "packs/loaded_pack.h"
 #include "progress/progress_keeper.h"
-#include "shell/program.h"
 
 namespace corvalin {
 
@@ -32,8 +32,7 @@ struct DrillPack {
 DrillPack loadDrillPack(const DrillRequest& request, const std::filesystem::path& startFolder,
                         ProgressKeeper& progress);
 
-// The interactive program from the drill of the loaded pack, without the title and the menus
-// before it; after the drill, the main menu as after any drill.
-void runRequestedDrill(Program& program, const DrillRequest& request);
+// The drill of the loaded pack asked for, from the program's first screen on.
+void drillAsRequested(DrillTools tools, const DrillRequest& request);
 
 }  // namespace corvalin

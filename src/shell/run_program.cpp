@@ -56,6 +56,7 @@ Program programOf(TextConsole& console, const RunSettings& settings) {
     program.bible = BibleLibrary::preferring(settings.bible);
     program.progress = ProgressKeeper::ofSettings(settings, program.bible.verseNamer());
     program.secondsOfDay = secondsOfDay;
+    program.newPerDay = settings.newPerDay;
     return program;
 }
 
@@ -79,6 +80,17 @@ void runProgramFrom(Program& program, const std::function<ShellEntry()>& first) 
     } catch (const ExitRequested&) {
         runExitSequence(program);
     }
+}
+
+void runCommandLineSession(Program& program, const std::function<void()>& session) {
+    initialiseProgram(program);
+    program.draws.seed(program.secondsOfDay());
+    program.console.armExitKey();
+    program.console.clearScreen();
+    runProgramFrom(program, [&] {
+        session();
+        return ShellEntry::RunExitSequence;
+    });
 }
 
 namespace {

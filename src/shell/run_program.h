@@ -17,6 +17,9 @@ Program programOf(TextConsole& console, const RunSettings& settings);
 void runProgram(Program& program);
 // The same from the screen that `first` shows, on the program as it stands.
 void runProgramFrom(Program& program, const std::function<ShellEntry()>& first);
+// A session asked for on the command line (a drill, a day's practice), without the title and
+// the menus: the exit key armed, the session, and the farewell after it, as after the exit key.
+void runCommandLineSession(Program& program, const std::function<void()>& session);
 
 // Shows what failed and waits for a key before the program ends.
 void showFatalReport(TextConsole& console, const std::string& kind, const std::string& where);

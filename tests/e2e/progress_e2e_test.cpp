@@ -47,12 +47,12 @@ protected:
     }
 
     // The end screen, then the main menu, then F1.
+    // A drill asked for on the command line ends with the program, and its farewell.
     static void finish(PtySession& session) {
         EXPECT_TRUE(session.waitForText(17, 18, kQuizzed)) << session.numberedScreen();
         session.type(" ");
-        EXPECT_TRUE(session.waitForText(23, 19, kMenuPrompt)) << session.numberedScreen();
-        session.press(Key::F1);
         const auto status = session.waitForExit();
+        EXPECT_TRUE(session.find("May the Lord of peace Himself give ")) << session.numberedScreen();
         EXPECT_TRUE(status && status->exited && status->code == 0) << session.numberedScreen();
     }
 

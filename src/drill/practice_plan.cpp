@@ -1,0 +1,130 @@
+#include "drill/practice_plan.h"
+
+#include <algorithm>
+#include <set>
+
+#include "console/code_page_437.h"
+#include "progress/card_identity.h"
+
+namespace corvalin {
+namespace {
+
+// The pack at `path`, loaded; nothing when it cannot be read.
+std::optional<LoadedPack> loadedPack(const std::filesystem::path& path) {
+    try {
+        LoadedPack pack;
+        pack.file = PakFile::openForReading(path.string());
+        pack.name = displayName(path.filename().string());
+        pack.cards.loadCards(pack.file);
+        return pack;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+// Every card of the pack with what the log knows of it.
+std::vector<KnownCard> knownCards(const LoadedPack& pack, ProgressKeeper& progress) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= pack.cards.cardCount; ++n) {
+        names.push_back(cardName(pack.cards.references[n], pack.cards.verseLines[n]));
+    }
+    return progress.standings(names, progress.today());
+}
+
+// Whether a card was first rated today: every rating it has is today's.
+bool begunToday(const CardStanding& standing, ReviewDay today) {
+    if (!standing.state || standing.days.empty() || standing.days.back().day != today) return false;
+    return standing.days.back().rated == standing.state->reviews - 1;
+}
+
+std::string plainReference(std::string_view text) {
+    std::string plain;
+    for (const char c : text) {
+        if (c != ' ') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return plain;
+}
+
+}  // namespace
+
+Practice practiceOfToday(std::span<const std::filesystem::path> packs, ProgressKeeper& progress,
+                         int newPerDay) {
+    Practice practice;
+    const ReviewDay today = progress.today();
+    std::vector<PracticeCard> due;
+    std::vector<PracticeCard> fresh;
+    int begun = 0;
+    for (const std::filesystem::path& path : packs) {
+        std::optional<LoadedPack> pack = loadedPack(path);
+        if (!pack) continue;
+        const std::vector<KnownCard> cards = knownCards(*pack, progress);
+        for (std::size_t n = 0; n < cards.size(); ++n) {
+            const KnownCard& known = cards[n];
+            if (!practice.states.emplace(known.key, known.standing.state).second) continue;  // asked once
+            const auto number = static_cast<std::int16_t>(n + 1);
+            const std::optional<CardState>& state = known.standing.state;
+            if (!state) {
+                fresh.push_back({practice.packs.size(), number, known.key, true, 1.0});
+            } else if (state->due <= today) {
+                due.push_back({practice.packs.size(), number, known.key, false,
+                               progress.scheduling().scheduler.retrievability(*state, today)});
+            }
+            if (begunToday(known.standing, today)) ++begun;
+        }
+        practice.packs.push_back(std::move(*pack));
+    }
+    fresh.resize(std::min(fresh.size(), static_cast<std::size_t>(std::max(0, newPerDay - begun))));
+    practice.queue = PracticeQueue(std::move(due), std::move(fresh));
+    return practice;
+}
+
+Practice practiceOfLearning(const std::filesystem::path& path, std::span<const std::string> references,
+                            ProgressKeeper& progress) {
+    Practice practice;
+    LoadedPack pack;
+    pack.file = PakFile::openForReading(path.string());
+    pack.name = displayName(path.filename().string());
+    pack.cards.loadCards(pack.file);
+    std::set<std::string> namedKeys;
+    std::set<std::string> namedTexts;
+    for (const std::string& reference : references) {
+        namedKeys.insert(progress.keyOfReference(reference));
+        namedTexts.insert(plainReference(reference));
+    }
+    std::vector<PracticeCard> learning;
+    const std::vector<KnownCard> cards = knownCards(pack, progress);
+    for (std::size_t n = 0; n < cards.size(); ++n) {
+        const KnownCard& known = cards[n];
+        if (!practice.states.emplace(known.key, known.standing.state).second) continue;
+        const bool named = namedKeys.contains(known.key) ||
+                           namedTexts.contains(plainReference(cp437ToUtf8(pack.cards.references[n + 1])));
+        if (references.empty() ? !known.standing.state : named) {
+            learning.push_back({0, static_cast<std::int16_t>(n + 1), known.key, true, 1.0});
+        }
+    }
+    practice.packs.push_back(std::move(pack));
+    practice.queue = PracticeQueue({}, std::move(learning));
+    return practice;
+}
+
+PracticeCount countOf(const Practice& practice) {
+    PracticeCount count;
+    std::set<std::size_t> packs;
+    PracticeQueue queue = practice.queue;
+    for (; !queue.empty(); queue.settle()) {
+        ++(queue.front().isNew ? count.fresh : count.due);
+        packs.insert(queue.front().pack);
+    }
+    count.packs = static_cast<int>(packs.size());
+    return count;
+}
+
+std::optional<ReviewDay> nextDueDay(const Practice& practice) {
+    std::optional<ReviewDay> next;
+    for (const auto& [key, state] : practice.states) {
+        if (state && (!next || state->due < *next)) next = state->due;
+    }
+    return next;
+}
+
+}  // namespace corvalin
