@@ -112,14 +112,10 @@ void ProgressKeeper::withdraw(const std::string& uid) {
 int ProgressKeeper::daysInARow(bool gradedToday) {
     constexpr int kLongestLooked = 3660;
     std::vector<ReviewDay> days;
-    std::error_code error;
-    if (place_ && !failed_ && std::filesystem::exists(place_->database, error)) {
-        try {
-            days = ReviewLog(place_->database, place_->scheduling, ReviewLog::Access::ReadOnly)
-                       .daysWithGrades(today() - kLongestLooked);
-        } catch (const std::exception&) {
-            // No streak to tell: the log says why elsewhere.
-        }
+    try {
+        if (std::optional<ReviewLog> log = logToRead()) days = log->daysWithGrades(today() - kLongestLooked);
+    } catch (const std::exception&) {
+        // No streak to tell: the log says why elsewhere.
     }
     if (gradedToday && (days.empty() || days.front() != today())) days.insert(days.begin(), today());
     int inARow = 0;
@@ -144,16 +140,24 @@ std::vector<KnownCard> ProgressKeeper::standings(std::span<const std::string> na
     const VerseNamer namer = place_ ? place_->namer : VerseNamer{};
     std::vector<KnownCard> unknown;
     for (const std::string& name : names) unknown.push_back({identityOfName(name, namer).key, {}});
-    if (!place_ || failed_) return unknown;
-    std::error_code error;
-    if (!std::filesystem::exists(place_->database, error)) return unknown;
     try {
-        return ReviewLog(place_->database, place_->scheduling, ReviewLog::Access::ReadOnly)
-            .standings(names, since, place_->namer);
+        std::optional<ReviewLog> log = logToRead();
+        return log ? log->standings(names, since, place_->namer) : unknown;
     } catch (const std::exception& problem) {
         fail(problem.what());
         return unknown;
     }
+}
+
+std::optional<ReviewLog> ProgressKeeper::logToRead() {
+    // What is read holds the grades this program gave, unless the disk keeps them waiting.
+    constexpr std::chrono::seconds kPatience{1};
+    if (!place_ || failed_) return std::nullopt;
+    if (writer_) writer_->waitUntilWritten(kPatience);
+    std::error_code error;
+    if (!std::filesystem::exists(place_->database, error)) return std::nullopt;
+    return std::optional<ReviewLog>(std::in_place, place_->database, place_->scheduling,
+                                    ReviewLog::Access::ReadOnly);
 }
 
 std::optional<std::string> ProgressKeeper::takeNotice() {

@@ -84,6 +84,8 @@ public:
 private:
     void fail(const std::string& why);
     std::string nextUid();
+    // The log opened to read, once the grades given are written; nothing when there is none.
+    std::optional<ReviewLog> logToRead();
 
     std::unique_ptr<Place> place_;
     Clock clock_ = systemNow;

@@ -1,78 +1,30 @@
 // The review log as a user meets it: drills that leave cards due, `drill --due`, `due`, two
 // programs at once, and a log that cannot be kept. Time is set with faketime.
 
-#include <cstdio>
-#include <memory>
-
-#include "program_fixture.h"
+#include "logged_program_fixture.h"
 #include "support/pack_records.h"
 #include "support/test_files.h"
 
 namespace corvalin {
 namespace {
 
-using std::chrono::milliseconds;
-
-class Progress : public ProgramTest {
+class Progress : public LoggedProgramTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        database_ = (workingDirectory_ / "progress.sqlite3").string();
+        LoggedProgramTest::SetUp();
         writeFile(workingDirectory_ / "THREE.PAK",
                   cardRecord("John 3:16", {"For God so loved the world"}) +
                       cardRecord("Romans 6:23", {"For the wages of sin is death"}) +
                       cardRecord("Psalm 23:1", {"The LORD is my shepherd"}));
     }
 
-    // The program at `time` (faketime's clock then runs on), keeping progress in database_.
-    std::unique_ptr<PtySession> startAt(const std::string& time, std::vector<std::string> arguments) {
-        PtyOptions options = optionsFor(
-            Start{.arguments = std::move(arguments),
-                  .environment = {{"CORVALIN_PROGRESS", database_},
-                                  // faketime comes before the sanitizer runtime in a sanitizer build.
-                                  {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
-        options.command.insert(options.command.begin(), {"faketime", time});
-        return std::make_unique<PtySession>(options);
-    }
-
-    // Answers the question standing on `session` with `grade`; gives the reference asked.
-    std::string grade(PtySession& session, char value) {
-        EXPECT_TRUE(session.waitForText(21, 21, kSayPrompt)) << session.numberedScreen();
-        EXPECT_TRUE(session.waitForQuiet(milliseconds(50)));
-        const std::string reference = session.text(7, 36, 15);
-        session.type(" ");
-        EXPECT_TRUE(session.waitForText(23, 31, kGradePrompt)) << session.numberedScreen();
-        session.type(std::string(1, value));
-        return reference;
-    }
-
-    // The end screen, then the main menu, then F1.
-    // A drill asked for on the command line ends with the program, and its farewell.
+    // The drill's end screen, then a key: a drill asked for on the command line ends with the
+    // program, and its farewell.
     static void finish(PtySession& session) {
         EXPECT_TRUE(session.waitForText(17, 18, kQuizzed)) << session.numberedScreen();
         session.type(" ");
-        const auto status = session.waitForExit();
-        EXPECT_TRUE(session.find("May the Lord of peace Himself give ")) << session.numberedScreen();
-        EXPECT_TRUE(status && status->exited && status->code == 0) << session.numberedScreen();
+        expectFarewell(session);
     }
-
-    // What a command prints at `time`.
-    std::string commandOutput(const std::string& time, std::vector<std::string> arguments) {
-        const auto session = startAt(time, std::move(arguments));
-        const auto status = session->waitForExit();
-        EXPECT_TRUE(status && status->exited && status->code == 0) << session->received();
-        return session->received();
-    }
-
-    int loggedGrades() const {
-        const std::string query = "sqlite3 '" + database_ + "' 'SELECT count(*) FROM reviews'";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(query.c_str(), "r"), ::pclose);
-        int count = -1;
-        if (pipe == nullptr || std::fscanf(pipe.get(), "%d", &count) != 1) return -1;
-        return count;
-    }
-
-    std::string database_;
 };
 
 TEST_F(Progress, ADrillGradedOneTwoOneLeavesOneCardDueAndDrillDueAsksExactlyIt) {

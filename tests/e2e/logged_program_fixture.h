@@ -1,0 +1,82 @@
+#pragma once
+
+// The built program keeping its review log in a file of the test's folder, at a time set with
+// faketime, with the log read back through the sqlite3 shell.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "program_fixture.h"
+
+namespace corvalin {
+
+class LoggedProgramTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        database_ = (workingDirectory_ / "progress.sqlite3").string();
+    }
+
+    // The program at `time` (faketime's clock then runs on), keeping progress in database_.
+    std::unique_ptr<PtySession> startAt(const std::string& time, std::vector<std::string> arguments,
+                                        std::vector<std::pair<std::string, std::string>> environment = {}) {
+        environment.emplace_back("CORVALIN_PROGRESS", database_);
+        // faketime comes before the sanitizer runtime in a sanitizer build.
+        environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+        PtyOptions options =
+            optionsFor(Start{.arguments = std::move(arguments), .environment = std::move(environment)});
+        options.command.insert(options.command.begin(), {"faketime", time});
+        return std::make_unique<PtySession>(options);
+    }
+
+    // Answers the question standing on `session` with `grade`; gives the reference asked.
+    static std::string grade(PtySession& session, char value) {
+        EXPECT_TRUE(session.waitForText(21, 21, kSayPrompt)) << session.numberedScreen();
+        EXPECT_TRUE(session.waitForQuiet(std::chrono::milliseconds(50)));
+        const std::string reference = session.text(7, 36, 15);
+        session.type(" ");
+        EXPECT_TRUE(session.waitForText(23, 31, kGradePrompt)) << session.numberedScreen();
+        session.type(std::string(1, value));
+        return reference;
+    }
+
+    // The program ends with its farewell and status 0.
+    static void expectFarewell(PtySession& session) {
+        const auto status = session.waitForExit();
+        EXPECT_TRUE(session.find("May the Lord of peace Himself give ")) << session.numberedScreen();
+        EXPECT_TRUE(status && status->exited && status->code == 0) << session.numberedScreen();
+    }
+
+    // The status a command ends with at `time`, and what it printed.
+    std::pair<int, std::string> commandRun(const std::string& time, std::vector<std::string> arguments) {
+        const auto session = startAt(time, std::move(arguments));
+        const auto status = session->waitForExit();
+        EXPECT_TRUE(status && status->exited) << session->received();
+        return {status && status->exited ? status->code : -1, session->received()};
+    }
+    std::string commandOutput(const std::string& time, std::vector<std::string> arguments) {
+        auto [status, output] = commandRun(time, std::move(arguments));
+        EXPECT_EQ(status, 0) << output;
+        return output;
+    }
+
+    // What the sqlite3 shell prints for `query` on the log.
+    std::string logQuery(const std::string& query) const {
+        const std::string command = "sqlite3 '" + database_ + "' \"" + query + '"';
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+        std::string text;
+        char buffer[256];
+        while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) text += buffer;
+        return text;
+    }
+    int loggedGrades() const {
+        const std::string count = logQuery("SELECT count(*) FROM reviews");
+        return count.empty() ? -1 : std::stoi(count);
+    }
+
+    std::string database_;
+};
+
+}  // namespace corvalin
