@@ -7,16 +7,18 @@
 #include "commands/check_command.h"
 #include "commands/export_command.h"
 #include "commands/import_command.h"
+#include "commands/optimize_command.h"
 #include "commands/progress_commands.h"
+#include "commands/reviews_command.h"
 #include "print/cards_command.h"
 #include "shell/drill_command.h"
 
 namespace corvalin {
 namespace {
 
-constexpr std::array<const Command*, 10> kCommands = {
-    &exportCommand, &importCommand, &checkCommand, &biblesCommand, &lookupCommand,
-    &addCommand,    &drillCommand,  &dueCommand,   &statsCommand,  &cardsCommand};
+constexpr std::array<const Command*, 12> kCommands = {
+    &exportCommand, &importCommand, &checkCommand, &biblesCommand,  &lookupCommand,   &addCommand,
+    &drillCommand,  &dueCommand,    &statsCommand, &reviewsCommand, &optimizeCommand, &cardsCommand};
 
 }  // namespace
 
@@ -30,7 +32,7 @@ std::string commandOverview() {
     std::string text;
     for (const Command* command : kCommands) {
         std::string name(command->name);
-        name.resize(8, ' ');
+        name.resize(9, ' ');  // the longest name, "optimize", and a blank
         text += "  " + name + std::string(command->summary) + "\n";
     }
     return text;
