@@ -150,9 +150,9 @@ int main(int argc, char** argv) {
         if (!settings) return 1;
         const std::vector<std::string> words(argv + 2, argv + argc);
         corvalin::CommandContext context{
-            {std::cout, std::cerr}, *settings, [&](const corvalin::FullScreenProgram& program) {
-                return runFullScreen(*settings, program);
-            }};
+            {std::cout, std::cerr, isatty(STDERR_FILENO) == 1},
+            *settings,
+            [&](const corvalin::FullScreenProgram& program) { return runFullScreen(*settings, program); }};
         return corvalin::runCommand(*command, words, context);
     }
 

@@ -20,6 +20,7 @@ class TextConsole;
 struct CommandStreams {
     std::ostream& out;
     std::ostream& err;
+    bool errIsTerminal = false;  // a line telling how far long work has come may rewrite itself
 };
 
 // A command called the wrong way, which ends it with status 2; any other Failure that leaves a

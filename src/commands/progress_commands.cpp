@@ -8,14 +8,14 @@
 
 #include "bible/bible_library.h"
 #include "commands/command_files.h"
-#include "commands/pack_records.h"
+#include "commands/log_reading.h"
 #include "commands/sparkline.h"
 #include "packs/folder_contents.h"
 #include "packs/pack_folder.h"
-#include "packs/scripture_card.h"
 #include "progress/card_identity.h"
 #include "progress/day_text.h"
 #include "progress/iso_time.h"
+#include "progress/kept_scheduling.h"
 #include "progress/local_time.h"
 #include "progress/pack_progress.h"
 #include "progress/progress_keeper.h"
@@ -27,35 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The cards of a pack as the log knows them: each card's name, in the order of the pack. A
-// file of more cards than a pack holds is refused, as the drill refuses it.
-std::vector<std::string> cardNamesOf(const std::string& pack) {
-    const PackFileBytes file = readPackFile(pack);
-    if (packCardCount(file.length) > ScriptureCard::maxCards) {
-        throw problemWith(pack,
-                          "holds more than the " + std::to_string(ScriptureCard::maxCards) +
-                              " cards a pack can hold: it is no pack, or a damaged one",
-                          FailureKind::TableIndexOutOfRange);
-    }
-    std::vector<std::string> names;
-    for (const std::string& record : packRecords(file.bytes)) {
-        const ScriptureCard card = ScriptureCard::fromRecord(record);
-        names.push_back(cardName(card.reference, card.lineFields));
-    }
-    return names;
-}
-
 // The review log as it stands, read only: a log not yet made holds nothing, and is not made here.
 class LogReader {
 public:
     explicit LogReader(const RunSettings& settings)
-        : scheduling_(schedulingOf(settings)), bible_(BibleLibrary::preferring(settings.bible)) {
-        if (!settings.progress.database)
-            throw Failure::saying(FailureKind::NotFound, settings.progress.whyNone);
-        std::error_code error;
-        if (fs::exists(*settings.progress.database, error)) {
-            log_.emplace(*settings.progress.database, scheduling_, ReviewLog::Access::ReadOnly);
-        }
+        : scheduling_(schedulingOfRun(settings)), bible_(BibleLibrary::preferring(settings.bible)) {
+        openLogToRead(settings, scheduling_, log_);
     }
 
     // The different cards of these names, each once: the same verses twice are one card.
@@ -84,11 +61,9 @@ public:
     std::chrono::sys_seconds now() const { return now_; }
     // Says how many rows of the log could not be read, when there were any.
     void reportUnreadable(std::ostream& err) const {
-        if (!log_ || log_->unreadableRows() == 0) return;
-        err << "corvalin: " << log_->unreadableRows()
-            << " rows of the progress log cannot be grades (a rating or a time out of range) and were left "
-               "out\n";
+        if (log_) reportUnreadableRows(*log_, err);
     }
+    std::optional<WeightsFit> keptFit() const { return log_ ? log_->keptFit() : std::nullopt; }
 
 private:
     Scheduling scheduling_;
@@ -245,11 +220,12 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
     if (format != arguments.options.end() && !tsv) throw usageFailure("--format takes only tsv");
     if (tsv) {
         context.streams.out << "pack\tcards\tnew\tlearning\tknown\tdue_today\tretention_30d\treviews_30d"
-                               "\treviews_per_day\tdue_per_day\n";
+                               "\treviews_per_day\tdue_per_day\tweights\n";
     }
     const bool utf8 = localeIsUtf8();
     LogReader log(context.settings);
-    return forEachPack(arguments, context, log, [&](const NamedPack& named) {
+    const std::optional<WeightsFit> fit = log.keptFit();
+    const int status = forEachPack(arguments, context, log, [&](const NamedPack& named) {
         const PackProgress progress = progressOf(named, log);
         const std::string& pack = named.shown;
         if (tsv) {
@@ -257,7 +233,7 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
                                 << progress.learning << '\t' << progress.known << '\t' << progress.dueToday
                                 << '\t' << retentionText(progress) << '\t' << progress.retentionReviews
                                 << '\t' << listText(progress.reviewsPerDay) << '\t'
-                                << listText(progress.duePerDay) << '\n';
+                                << listText(progress.duePerDay) << '\t' << weightsInUseField(fit) << '\n';
             return;
         }
         context.streams.out << pack << '\n'
@@ -271,6 +247,8 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
                             << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
                             << total(progress.duePerDay) << " in all\n";
     });
+    if (!tsv) context.streams.out << weightsInUseText(fit) << '\n';
+    return status;
 }
 
 constexpr std::array<KnownOption, 1> kStatsOptions = {{{"--format", true}}};
@@ -309,10 +287,13 @@ const Command statsCommand = {
         "due today, and the share of reviews retained over the last 30 days; then charts\n"
         "of the reviews of each of the last 30 days (today last) and of the cards falling\n"
         "due on each of the next 14 days (today first, with those overdue). PACK is\n"
-        "found as for 'corvalin due'.\n"
+        "found as for 'corvalin due'. A last line says which FSRS-6 weights schedule the\n"
+        "cards: the published defaults, or those fitted to your reviews by corvalin\n"
+        "optimize.\n"
         "\n"
         "  --format tsv   one line of tab-separated fields per pack under a heading line,\n"
-        "                 the days as comma-separated counts\n",
+        "                 the days as comma-separated counts, the weights \"default\" or\n"
+        "                 \"fitted\" and the date\n",
     .options = kStatsOptions,
     .run = runStats,
 };

@@ -5,7 +5,10 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
+#include "base/failure.h"
 #include "progress/fsrs_evaluation.h"
 #include "progress/fsrs_parameters.h"
 #include "progress/fsrs_training_set.h"
@@ -31,9 +34,9 @@ struct FsrsTrainingConfig {
 inline constexpr std::size_t kFewestItemsToFit = 8;
 
 // There are too few reviews to fit; the text says how many there are and how many it takes.
-class TooFewReviews : public std::runtime_error {
+class TooFewReviews : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TooFewReviews(std::string why) : Failure(FailureKind::NotFound, "", "", std::move(why)) {}
 };
 
 // The fit was stopped from outside.

@@ -1,20 +1,19 @@
 #include "progress/fsrs_review_table.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "progress/iso_time.h"
+#include "progress/tab_text.h"
 
 namespace corvalin {
 namespace {
 
 using std::chrono::sys_seconds;
 
-constexpr std::string_view kHeader = "card\ttime\trating";
+constexpr std::string_view kHeaderNeeded =
+    "the first line must name the columns, among them card, time and rating, "
+    "separated by tabs";
 
 [[noreturn]] void reject(std::size_t line, const std::string& why) {
     throw ReviewTableProblem("line " + std::to_string(line) + ": " + why);
@@ -22,44 +21,58 @@ constexpr std::string_view kHeader = "card\ttime\trating";
 
 }  // namespace
 
-TrainingSet readReviewTable(std::istream& in, const ReviewCalendar& calendar) {
-    std::string line;
-    std::size_t number = 0;
-    const auto nextLine = [&] {
-        if (!std::getline(in, line)) return false;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return true;
-    };
-    if (!nextLine() || line != kHeader)
-        reject(1, "the first line must be the header card<TAB>time<TAB>rating");
-    std::unordered_map<std::string, std::int64_t> cards;
-    std::vector<TimedReview> reviews;
-    while (nextLine()) {
-        if (line.empty()) continue;
-        const std::string_view text = line;
-        const std::size_t first = text.find('\t');
-        const std::size_t second = first == std::string_view::npos ? first : text.find('\t', first + 1);
-        if (second == std::string_view::npos || text.find('\t', second + 1) != std::string_view::npos) {
-            reject(number, "a review has three fields: card, time and rating, separated by tabs");
+void ReviewTableReader::read(std::string_view line) {
+    ++line_;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::vector<std::string_view> fields = fieldsOf(line);
+    if (line_ == 1) {
+        std::optional<std::size_t> card;
+        std::optional<std::size_t> time;
+        std::optional<std::size_t> rating;
+        for (std::size_t column = 0; column < fields.size(); ++column) {
+            if (fields[column] == "card") card = column;
+            if (fields[column] == "time") time = column;
+            if (fields[column] == "rating") rating = column;
         }
-        const std::string card(text.substr(0, first));
-        if (card.empty()) reject(number, "the card has no name");
-        const std::string_view time = text.substr(first + 1, second - first - 1);
-        const std::optional<sys_seconds> moment = momentOfIsoTime(time);
-        if (!moment) {
-            reject(number, "the time \"" + std::string(time) +
-                               "\" is not ISO 8601 with a UTC offset, such as 2026-03-01T09:30:00+01:00");
-        }
-        const std::string_view rating = text.substr(second + 1);
-        if (rating.size() != 1 || rating[0] < '1' || rating[0] > '4') {
-            reject(number, "the rating \"" + std::string(rating) +
-                               "\" is not 1 (Again), 2 (Hard), 3 (Good) or 4 (Easy)");
-        }
-        const auto id = cards.try_emplace(card, static_cast<std::int64_t>(cards.size())).first->second;
-        reviews.push_back({id, *moment, static_cast<Rating>(rating[0] - '0')});
+        if (!card || !time || !rating) reject(1, std::string(kHeaderNeeded));
+        columns_ = fields.size();
+        card_ = *card;
+        time_ = *time;
+        rating_ = *rating;
+        return;
     }
-    return trainingSetOf(reviews, calendar);
+    if (line.empty()) return;
+    if (fields.size() != columns_) {
+        reject(line_, "a review has a field for each of the " + std::to_string(columns_) +
+                          " columns of the header, separated by tabs, and this line has " +
+                          std::to_string(fields.size()));
+    }
+    const std::string card(fields[card_]);
+    if (card.empty()) reject(line_, "the card has no name");
+    const std::string_view time = fields[time_];
+    const std::optional<sys_seconds> moment = momentOfIsoTime(time);
+    if (!moment) {
+        reject(line_, "the time \"" + std::string(time) +
+                          "\" is not ISO 8601 with a UTC offset, such as 2026-03-01T09:30:00+01:00");
+    }
+    const std::string_view rating = fields[rating_];
+    if (rating.size() != 1 || rating[0] < '1' || rating[0] > '4') {
+        reject(line_,
+               "the rating \"" + std::string(rating) + "\" is not 1 (Again), 2 (Hard), 3 (Good) or 4 (Easy)");
+    }
+    const auto id = cards_.try_emplace(card, static_cast<std::int64_t>(cards_.size())).first->second;
+    reviews_.push_back({id, *moment, static_cast<Rating>(rating[0] - '0')});
+}
+
+TrainingSet ReviewTableReader::trainingSet(const ReviewCalendar& calendar) const {
+    if (line_ == 0) reject(1, std::string(kHeaderNeeded));
+    return trainingSetOf(reviews_, calendar);
+}
+
+TrainingSet readReviewTable(std::istream& in, const ReviewCalendar& calendar) {
+    ReviewTableReader reader;
+    for (std::string line; std::getline(in, line);) reader.read(line);
+    return reader.trainingSet(calendar);
 }
 
 }  // namespace corvalin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 namespace corvalin {
 
@@ -17,10 +18,17 @@ TrainingSet TrainingSet::withItems(std::vector<TrainingItem> chosen) const {
 }
 
 TrainingSet trainingSetOf(std::span<const TimedReview> reviews, const ReviewCalendar& calendar) {
+    // Each card by the place of its first review, whatever numbers tell the cards apart.
+    std::unordered_map<std::int64_t, std::uint32_t> places;
+    std::vector<std::uint32_t> place(reviews.size());
+    for (std::size_t k = 0; k < reviews.size(); ++k) {
+        place[k] =
+            places.try_emplace(reviews[k].card, static_cast<std::uint32_t>(places.size())).first->second;
+    }
     std::vector<std::size_t> order(reviews.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::tie(reviews[a].card, reviews[a].time) < std::tie(reviews[b].card, reviews[b].time);
+        return std::tie(place[a], reviews[a].time) < std::tie(place[b], reviews[b].time);
     });
 
     TrainingSet set;

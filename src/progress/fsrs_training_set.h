@@ -47,7 +47,8 @@ struct TimedReview {
 };
 
 // The reviews grouped by card in time order and counted in review days: the first review of a
-// card at 0, another the same review day at 0. Reviews at the same moment keep their order.
+// card at 0, another the same review day at 0. The cards come in the order of their first
+// reviews in `reviews`; reviews at the same moment keep their order.
 TrainingSet trainingSetOf(std::span<const TimedReview> reviews, const ReviewCalendar& calendar);
 
 }  // namespace corvalin

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "progress/kept_scheduling.h"
 #include "progress/review_log.h"
 
 namespace corvalin {
@@ -66,8 +67,16 @@ void ProgressKeeper::fail(const std::string& why) {
     if (!failureTold_) notice_ = noticeOf("Progress is not kept: " + why);
 }
 
+const Scheduling& ProgressKeeper::logScheduling() {
+    // Read at the first look into the log, so that a run that never drills never opens it.
+    if (!weightsRead_) place_->scheduling = withKeptWeights(place_->database, place_->scheduling);
+    weightsRead_ = true;
+    return place_->scheduling;
+}
+
 void ProgressKeeper::beginDrill() {
     if (!place_ || failed_ || writer_) return;
+    logScheduling();
     // Whether the log can be kept at all is found out at once, so the first question says so;
     // what may pass (another program holding it, a full disk) is for the writer to wait out.
     std::string device = place_->device;
@@ -156,7 +165,7 @@ std::optional<ReviewLog> ProgressKeeper::logToRead() {
     if (writer_) writer_->waitUntilWritten(kPatience);
     std::error_code error;
     if (!std::filesystem::exists(place_->database, error)) return std::nullopt;
-    return std::optional<ReviewLog>(std::in_place, place_->database, place_->scheduling,
+    return std::optional<ReviewLog>(std::in_place, place_->database, logScheduling(),
                                     ReviewLog::Access::ReadOnly);
 }
 

@@ -29,8 +29,9 @@ public:
     using Clock = std::function<std::chrono::sys_seconds()>;
     static std::chrono::sys_seconds systemNow();
 
-    // Where the log is and how it schedules. `device` names this machine in the grades' uids
-    // when the log has no name for it yet; `namer` tells the verses a card's reference names.
+    // Where the log is and how it schedules (with the weights the log keeps, once it is read).
+    // `device` names this machine in the grades' uids when the log has no name for it yet;
+    // `namer` tells the verses a card's reference names.
     struct Place {
         std::filesystem::path database;
         Scheduling scheduling;
@@ -86,6 +87,7 @@ private:
     std::string nextUid();
     // The log opened to read, once the grades given are written; nothing when there is none.
     std::optional<ReviewLog> logToRead();
+    const Scheduling& logScheduling();
 
     std::unique_ptr<Place> place_;
     Clock clock_ = systemNow;
@@ -93,6 +95,7 @@ private:
     std::string device_;
     std::int64_t lastNumber_ = 0;
     bool failed_ = false;
+    bool weightsRead_ = false;
     std::optional<std::string> notice_;
     bool failureTold_ = false;
     bool waitingTold_ = false;

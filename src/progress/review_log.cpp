@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace corvalin {
 namespace {
@@ -59,12 +60,24 @@ constexpr std::array<const char*, 2> kMigrations = {
 
 constexpr const char* kScheduleMeta = "schedule";
 constexpr const char* kDeviceMeta = "device";
+constexpr const char* kWeightsMeta = "weights";
+constexpr const char* kFitMeta = "weights fitted";
+
+constexpr const char* kReadMeta = "SELECT value FROM meta WHERE name = ?";
+constexpr const char* kWriteMeta = "INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)";
 
 // A card's grades in the order they were given, as reviewFrom() reads them.
 constexpr const char* kGradesOfCard =
     "SELECT uid, time, grade, rating, direction, mode, pack FROM reviews WHERE card = ? ORDER BY rowid";
 constexpr const char* kGradesOfOldCard =
     "SELECT NULL, time, grade, rating, direction, mode, pack FROM reviews WHERE card = ? ORDER BY rowid";
+// Every rated grade with its card first, in the order given.
+constexpr const char* kRatedGrades =
+    "SELECT card, uid, time, grade, rating, direction, mode, pack FROM reviews WHERE rating IS NOT NULL"
+    " ORDER BY rowid";
+constexpr const char* kRatedOldGrades =
+    "SELECT card, NULL, time, grade, rating, direction, mode, pack FROM reviews WHERE rating IS NOT NULL"
+    " ORDER BY rowid";
 
 // Switching a new database to write-ahead logging needs it to itself, and SQLite answers
 // "locked" at once, without its busy timeout, while another program is opening it too: so
@@ -196,8 +209,7 @@ ReviewLog::ReviewLog(const fs::path& path, const Scheduling& scheduling, Access 
 }
 
 bool ReviewLog::schedulesAreCurrent() const {
-    return query("SELECT value FROM meta WHERE name = ?").bind(1, std::string(kScheduleMeta)).firstText() ==
-           scheduling_.fingerprint();
+    return query(kReadMeta).bind(1, std::string(kScheduleMeta)).firstText() == scheduling_.fingerprint();
 }
 
 void ReviewLog::giveVersesToOldCards(const VerseNamer& namer) {
@@ -232,8 +244,7 @@ void ReviewLog::scheduleAfresh() {
     Statement& all = query("SELECT id FROM cards");
     while (all.step()) cards.push_back(all.integer(0));
     for (const std::int64_t card : cards) scheduleCardAfresh(card);
-    Statement& mark = query("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)");
-    mark.bind(1, std::string(kScheduleMeta)).bind(2, scheduling_.fingerprint()).run();
+    query(kWriteMeta).bind(1, std::string(kScheduleMeta)).bind(2, scheduling_.fingerprint()).run();
 }
 
 void ReviewLog::scheduleCardAfresh(std::int64_t card) {
@@ -324,13 +335,23 @@ std::int64_t ReviewLog::cardIdMaking(const CardIdentity& card) {
 }
 
 void ReviewLog::add(const Review& review) {
-    database_.inTransaction("writing to", [&] { write(review); });
+    database_.inTransaction("writing to", [&] {
+        scheduleAfreshWhenOutdated();
+        write(review);
+    });
 }
 
 void ReviewLog::addAll(std::span<const Review> reviews) {
     database_.inTransaction("writing to", [&] {
+        scheduleAfreshWhenOutdated();
         for (const Review& review : reviews) write(review);
     });
+}
+
+void ReviewLog::scheduleAfreshWhenOutdated() {
+    // Another program may have scheduled the log afresh since it was opened, under other settings
+    // or weights fitted meanwhile: every kept state is of one Scheduling.
+    if (!schedulesAreCurrent()) scheduleAfresh();
 }
 
 void ReviewLog::write(const Review& review) {
@@ -375,6 +396,7 @@ bool ReviewLog::withdraw(const std::string& uid) {
         if (!card) return;
         Statement& remove = query("DELETE FROM reviews WHERE uid = ?");
         remove.bind(1, uid).run();
+        scheduleAfreshWhenOutdated();
         scheduleCardAfresh(*card);
         found = true;
     });
@@ -462,7 +484,72 @@ std::string ReviewLog::deviceName(const std::string& proposed) {
 
 std::optional<std::string> ReviewLog::keptDeviceName() const {
     if (version_ < 2) return std::nullopt;
-    return query("SELECT value FROM meta WHERE name = ?").bind(1, std::string(kDeviceMeta)).firstText();
+    return query(kReadMeta).bind(1, std::string(kDeviceMeta)).firstText();
+}
+
+void ReviewLog::forEachRatedGrade(
+    const std::function<bool(std::int64_t card, const Review& grade)>& visit) const {
+    const bool hasUid = version_ >= 2;
+    Statement& grades = query(hasUid ? kRatedGrades : kRatedOldGrades);
+    while (grades.step()) {
+        const Review grade = reviewFrom(grades, 1, {}, hasUid);
+        if (!isSoundReview(grade)) {
+            ++unreadable_;
+            continue;
+        }
+        if (!visit(grades.integer(0), grade)) break;
+    }
+    grades.reset();
+}
+
+std::map<std::int64_t, std::string> ReviewLog::cardNames() const {
+    // The first logs knew a card by its name alone.
+    Statement& all = query(version_ < 2 ? "SELECT id, key FROM cards"
+                                        : "SELECT card, min(name) FROM card_names GROUP BY card");
+    std::map<std::int64_t, std::string> names;
+    while (all.step()) names.emplace(all.integer(0), all.text(1));
+    return names;
+}
+
+std::set<std::int64_t> ReviewLog::cardsNamed(std::span<const std::string> names,
+                                             const VerseNamer& namer) const {
+    std::set<std::int64_t> found;
+    for (const std::string& name : names) {
+        std::optional<std::int64_t> card = cardOfName(name);
+        if (!card) card = cardOfKey(identityOfName(name, namer).key);
+        if (card) found.insert(*card);
+    }
+    return found;
+}
+
+std::optional<WeightsFit> ReviewLog::keptFit() const {
+    if (version_ < 2) return std::nullopt;
+    const std::optional<std::string> weights =
+        query(kReadMeta).bind(1, std::string(kWeightsMeta)).firstText();
+    const std::optional<std::string> fit = query(kReadMeta).bind(1, std::string(kFitMeta)).firstText();
+    if (!weights || !fit) return std::nullopt;
+    return fitOfTexts(*weights, *fit);
+}
+
+void ReviewLog::keepFit(const WeightsFit& fit) {
+    FsrsParameters parameters = scheduling_.scheduler.parameters();
+    // As keptFit() reads them back, so that the schedules are those of the weights read.
+    parameters.weights = clampedWeights(fit.weights);
+    Scheduling before =
+        std::exchange(scheduling_, Scheduling(scheduling_.calendar.dayStartHour(), parameters));
+    try {
+        database_.inTransaction("writing to", [&] {
+            query(kWriteMeta)
+                .bind(1, std::string(kWeightsMeta))
+                .bind(2, weightsText(parameters.weights))
+                .run();
+            query(kWriteMeta).bind(1, std::string(kFitMeta)).bind(2, fitText(fit)).run();
+            scheduleAfresh();
+        });
+    } catch (...) {
+        scheduling_ = std::move(before);
+        throw;
+    }
 }
 
 }  // namespace corvalin

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "progress/review.h"
 #include "progress/scheduling.h"
 #include "progress/sqlite_database.h"
+#include "progress/weights_fit.h"
 
 namespace corvalin {
 
@@ -63,8 +66,22 @@ public:
     std::vector<ReviewDay> daysWithGrades(ReviewDay since) const;
     // Every grade of each card that has one.
     std::vector<CardHistory> histories(std::span<const CardIdentity> cards) const;
+    // Every rated grade in the order given, with the log's number for its card (the grade's
+    // identity is left empty), one at a time, so that a long log is never all in memory; until
+    // `visit` returns false.
+    void forEachRatedGrade(const std::function<bool(std::int64_t card, const Review& grade)>& visit) const;
+    // A name of each card by the log's number for it: the first of its names in their order.
+    std::map<std::int64_t, std::string> cardNames() const;
+    // The log's numbers for the cards of these names, found as standings() finds them.
+    std::set<std::int64_t> cardsNamed(std::span<const std::string> names, const VerseNamer& namer) const;
     // Rows read that cannot be grades (a rating out of range, a time past the calendar): left out.
     int unreadableRows() const { return unreadable_; }
+
+    // The weights fitted to the user's reviews that the log keeps, when it keeps any it can read.
+    std::optional<WeightsFit> keptFit() const;
+    // Keeps the fit and schedules every card afresh under its weights, in one transaction; from
+    // then on the log schedules under them. Throws Failure, and then nothing has changed.
+    void keepFit(const WeightsFit& fit);
 
     // This machine's name in the log, kept from its first run; `proposed` when it has none yet,
     // which is then kept.
@@ -84,6 +101,7 @@ private:
     std::int64_t cardIdMaking(const CardIdentity& card);
     std::vector<Review> gradesOf(std::int64_t card) const;
     void scheduleAfresh();
+    void scheduleAfreshWhenOutdated();
     void scheduleCardAfresh(std::int64_t card);
     void writeStanding(std::int64_t card, const CardStanding& standing, bool allDays);
     void giveVersesToOldCards(const VerseNamer& namer);

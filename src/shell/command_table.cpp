@@ -7,7 +7,9 @@
 #include "commands/check_command.h"
 #include "commands/export_command.h"
 #include "commands/import_command.h"
+#include "commands/optimize_command.h"
 #include "commands/progress_commands.h"
+#include "commands/reviews_command.h"
 #include "print/cards_command.h"
 #include "shell/drill_command.h"
 #include "shell/practice_commands.h"
@@ -15,9 +17,10 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<const Command*, 12> kCommands = {
-    &exportCommand, &importCommand, &checkCommand, &biblesCommand, &lookupCommand, &addCommand,
-    &drillCommand,  &todayCommand,  &learnCommand, &dueCommand,    &statsCommand,  &cardsCommand};
+constexpr std::array<const Command*, 14> kCommands = {
+    &exportCommand, &importCommand,  &checkCommand,    &biblesCommand, &lookupCommand,
+    &addCommand,    &drillCommand,   &todayCommand,    &learnCommand,  &dueCommand,
+    &statsCommand,  &reviewsCommand, &optimizeCommand, &cardsCommand};
 
 }  // namespace
 
@@ -31,7 +34,7 @@ std::string commandOverview() {
     std::string text;
     for (const Command* command : kCommands) {
         std::string name(command->name);
-        name.resize(8, ' ');
+        name.resize(9, ' ');  // the longest name, "optimize", and a blank
         text += "  " + name + std::string(command->summary) + "\n";
     }
     return text;

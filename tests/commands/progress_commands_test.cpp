@@ -97,9 +97,9 @@ TEST_F(ProgressCommands, StatsForScriptsGiveEveryCountAndEachDay) {
     const std::string days30 = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,1,0,0,0";
     EXPECT_EQ(stats.out,
               "pack\tcards\tnew\tlearning\tknown\tdue_today\tretention_30d\treviews_30d\treviews_per_"
-              "day\tdue_per_day\n"
+              "day\tdue_per_day\tweights\n"
               "TWO.PAK\t2\t1\t1\t0\t1\t0%\t1\t" +
-                  days30 + "\t1,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
+                  days30 + "\t1,0,0,0,0,0,0,0,0,0,0,0,0,0\tdefault\n");
 }
 
 TEST_F(ProgressCommands, StatsDrawBlocksInUtf8AndPlainCharactersElse) {

@@ -1,6 +1,7 @@
 #include "subprocess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,9 +20,9 @@ namespace corvalin {
 
 namespace fs = std::filesystem;
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const RunOptions& options) {
-    const ScratchFolder streams;
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
+                               const RunOptions& options) {
+    const ScratchFolder& streams = streams_;
     writeFile(streams / "in", options.input);
 
     std::vector<std::string> environment = options.environment;
@@ -33,9 +34,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     for (std::string& setting : environment) envp.push_back(setting.data());
     envp.push_back(nullptr);
 
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ == 0) {
         const auto redirect = [&](const char* name, int flags, int target) {
             const int descriptor = ::open((streams / name).c_str(), flags, 0600);
             if (descriptor < 0 || ::dup2(descriptor, target) < 0) ::_exit(127);
@@ -65,15 +66,41 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         ::execvpe(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+}
+
+RunningProgram::~RunningProgram() {
+    if (child_ < 0) return;
+    ::kill(child_, SIGKILL);
+    finish();
+}
+
+void RunningProgram::signal(int number) const { ::kill(child_, number); }
+
+std::string RunningProgram::errorsSoFar() const {
+    std::error_code error;
+    return fs::exists(streams_ / "err", error) ? readFile(streams_ / "err") : std::string();
+}
+
+ProgramRun RunningProgram::finish() {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
     }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(streams / "out"),
-            readFile(streams / "err")};
+    child_ = -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(streams_ / "out"),
+            readFile(streams_ / "err")};
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const RunOptions& options) {
+    return RunningProgram(program, arguments, options).finish();
 }
 
 ProgramRun runCorvalin(const std::vector<std::string>& arguments, const RunOptions& options) {
     return runProgram(CORVALIN_BINARY, arguments, options);
+}
+
+RunningProgram startCorvalin(const std::vector<std::string>& arguments, const RunOptions& options) {
+    return RunningProgram(CORVALIN_BINARY, arguments, options);
 }
 
 ScratchFolder::ScratchFolder() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,14 +27,6 @@ struct RunOptions {
     Output output = Output::Kept;            // Kept: returned as ProgramRun::out
 };
 
-// Runs a program (a path, or a name looked up on PATH) to its end. Its output goes to files,
-// so it can never block on a full pipe. A program that hangs is ended after half a minute.
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const RunOptions& options = {});
-
-// The built corvalin.
-ProgramRun runCorvalin(const std::vector<std::string>& arguments, const RunOptions& options = {});
-
 // A fresh folder for one test, removed with everything in it at the end.
 class ScratchFolder {
 public:
@@ -49,5 +43,37 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A program (a path, or a name looked up on PATH) started and running on its own. Its output
+// goes to files, so it can never block on a full pipe. A program that hangs is ended after half
+// a minute; one still running when this goes is killed.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const RunOptions& options = {});
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Sends it a signal.
+    void signal(int number) const;
+    // What it has written on standard error until now.
+    std::string errorsSoFar() const;
+    // Waits for its end.
+    ProgramRun finish();
+
+private:
+    ScratchFolder streams_;
+    pid_t child_ = -1;
+};
+
+// Runs a program to its end.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const RunOptions& options = {});
+
+// The built corvalin.
+ProgramRun runCorvalin(const std::vector<std::string>& arguments, const RunOptions& options = {});
+// The same, started.
+RunningProgram startCorvalin(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
 }  // namespace corvalin

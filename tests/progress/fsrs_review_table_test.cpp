@@ -50,6 +50,40 @@ TEST(ReviewTable, GroupsEachCardsReviewsIntoReviewDaysAndOrdersTheItemsByTime) {
     EXPECT_EQ(set.items[1].length, 3U);
 }
 
+TEST(ReviewTable, ReadsItsThreeColumnsWhereverTheHeaderPutsThemAmongOthers) {
+    const testing::ScopedTimeZone zone("UTC");
+    const TrainingSet set = tableOf(
+        "pack\trating\treference\ttime\tcard\n"
+        "ROMROAD.PAK\t3\tRom 3:23\t2026-03-01T09:30:00Z\t7\n"
+        "ROMROAD.PAK\t1\tRom 6:23\t2026-03-01T09:40:00Z\t9\n"
+        "ROMROAD.PAK\t2\tRom 3:23\t2026-03-03T09:30:00Z\t7\n");
+    ASSERT_EQ(set.cards.size(), 2U);
+    ASSERT_EQ(set.cards[0].size(), 2U);
+    EXPECT_EQ(set.cards[0][0].rating, Rating::Good);
+    EXPECT_EQ(set.cards[0][1].rating, Rating::Hard);
+    EXPECT_EQ(set.cards[0][1].elapsedDays, 2);
+    EXPECT_EQ(set.cards[1][0].rating, Rating::Again);
+}
+
+TEST(TrainingSet, TakesTheCardsInTheOrderOfTheirFirstReviewsWhateverNumbersTellThemApart) {
+    const testing::ScopedTimeZone zone("UTC");
+    // As the log gives them: in the order given, each card by the log's number for it.
+    const std::chrono::sys_seconds start(std::chrono::seconds(1772323200));  // 2026-03-01, midnight UTC
+    const std::vector<TimedReview> reviews = {{42, start, Rating::Good},
+                                              {7, start + std::chrono::hours(1), Rating::Again},
+                                              {42, start + std::chrono::days(3), Rating::Hard},
+                                              {7, start + std::chrono::days(1), Rating::Good}};
+    const TrainingSet set = trainingSetOf(reviews, ReviewCalendar(0));
+    ASSERT_EQ(set.cards.size(), 2U);
+    EXPECT_EQ(set.cards[0][1].rating, Rating::Hard);
+    EXPECT_EQ(elapsedDaysOf(set.cards[0]), (std::vector<int>{0, 3}));
+    EXPECT_EQ(elapsedDaysOf(set.cards[1]), (std::vector<int>{0, 1}));
+    // The item of card 7 a day on comes before that of card 42 three days on.
+    ASSERT_EQ(set.items.size(), 2U);
+    EXPECT_EQ(set.items[0].card, 1U);
+    EXPECT_EQ(set.items[1].card, 0U);
+}
+
 TEST(ReviewTable, NamesTheLineAndWhatIsWrongWithIt) {
     const testing::ScopedTimeZone zone("UTC");
     struct Case {
@@ -58,13 +92,18 @@ TEST(ReviewTable, NamesTheLineAndWhatIsWrongWithIt) {
     };
     const std::string header = "card\ttime\trating\n";
     const std::string good = "a\t2026-03-01T09:30:00Z\t3\n";
+    const std::string noHeader =
+        "line 1: the first line must name the columns, among them card, time and rating, separated by tabs";
     for (const Case& c : {
-             Case{"", "line 1: the first line must be the header card<TAB>time<TAB>rating"},
-             Case{"card,time,rating\n", "line 1: the first line must be the header card<TAB>time<TAB>rating"},
+             Case{"", noHeader},
+             Case{"card,time,rating\n", noHeader},
+             Case{"card\ttime\tgrade\n", noHeader},
              Case{header + good + "a\t2026-03-01T09:30:00Z\n",
-                  "line 3: a review has three fields: card, time and rating, separated by tabs"},
+                  "line 3: a review has a field for each of the 3 columns of the header, separated by tabs, "
+                  "and this line has 2"},
              Case{header + "a\t2026-03-01T09:30:00Z\t3\textra\n",
-                  "line 2: a review has three fields: card, time and rating, separated by tabs"},
+                  "line 2: a review has a field for each of the 3 columns of the header, separated by tabs, "
+                  "and this line has 4"},
              Case{header + "\t2026-03-01T09:30:00Z\t3\n", "line 2: the card has no name"},
              Case{header + good + good + "a\t2026-03-01 09:30\t3\n",
                   "line 4: the time \"2026-03-01 09:30\" is not ISO 8601 with a UTC offset, such as "

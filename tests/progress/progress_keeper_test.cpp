@@ -32,8 +32,14 @@ protected:
     Review grade(const std::string& name, int value, bool rated = true) const {
         std::optional<Rating> rating;
         if (rated) rating = value == 1 ? Rating::Good : Rating::Again;
-        return {{}, identityOfName(name, {}), now_, static_cast<Grade>(value), rating, DrillDirection::ReferenceToVerse,
-                ReviewMode::Drill, "/packs/THREE.PAK"};
+        return {{},
+                identityOfName(name, {}),
+                now_,
+                static_cast<Grade>(value),
+                rating,
+                DrillDirection::ReferenceToVerse,
+                ReviewMode::Drill,
+                "/packs/THREE.PAK"};
     }
     std::optional<CardState> stateOf(ProgressKeeper& progress, const std::string& name) {
         return progress.standings(std::vector{name}, 0).front().standing.state;
@@ -133,6 +139,26 @@ TEST_F(ProgressKeeperTest, RatedGradesScheduleTheirCardsAndEveryGradeIsLogged) {
     }
     EXPECT_EQ(logged, 6U);
     EXPECT_EQ(later.takeNotice(), std::nullopt);
+}
+
+// Weights fitted to the user's reviews, kept in the log, schedule what the drill reads and writes.
+TEST_F(ProgressKeeperTest, TheWeightsTheLogKeepsScheduleTheDrill) {
+    makeLog();
+    WeightsFit fit;
+    fit.weights = kFsrs6DefaultWeights;
+    fit.weights[2] = 20.0;  // the first stability of Good
+    fit.time = now_;
+    ReviewLog("progress.sqlite3", kUtcDays, ReviewLog::Access::ReadWrite).keepFit(fit);
+
+    ProgressKeeper progress = keeper();
+    EXPECT_NEAR(stateOf(progress, "zero")->stability, 20.0, 1e-9);
+    progress.beginDrill();
+    progress.record(grade("one", 1));
+    progress.finish(std::chrono::seconds(10));
+    EXPECT_NEAR(stateOf(progress, "one")->stability, 20.0, 1e-9);
+    EXPECT_EQ(stateOf(progress, "one")->due, today() + 20);
+    EXPECT_EQ(ReviewLog("progress.sqlite3", kUtcDays, ReviewLog::Access::ReadOnly).keptFit()->weights,
+              fit.weights);
 }
 
 TEST_F(ProgressKeeperTest, AGradeTakenBackIsGoneFromTheLog) {

@@ -9,9 +9,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "base/failure.h"
+#include "progress/kept_scheduling.h"
 #include "support/ordinary_user.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
@@ -278,6 +282,111 @@ TEST_F(ReviewLogTest, RowsThatCannotBeGradesAreLeftOutAndCounted) {
     EXPECT_EQ(a.state->reviews, 1);
     EXPECT_FALSE(standingOf(log, "B").state);
     EXPECT_EQ(log.unreadableRows(), 2);
+}
+
+// Every rated grade, one at a time as a backup and the optimiser read them, each with the log's
+// number for its card, which names and verses find.
+TEST_F(ReviewLogTest, GivesEveryRatedGradeInTheOrderGivenWithTheNumberOfItsCard) {
+    {
+        ReviewLog log = writer();
+        log.add(review(at(2), "B\nverse", Rating::Hard));
+        log.add(review(at(0), "A\nverse", Rating::Good));
+        log.add(review(at(0, 1), "A\nverse", std::nullopt));
+        log.add(review(at(3), "A\nverse", Rating::Again));
+        log.add({"m:1",
+                 {"A 2\nverse", card("A\nverse").key},
+                 at(4),
+                 Grade::Known,
+                 Rating::Easy,
+                 DrillDirection::ReferenceToVerse,
+                 ReviewMode::Drill,
+                 "/packs/X.PAK"});
+    }
+    ASSERT_EQ(queried("UPDATE reviews SET rating = 7 WHERE rowid = 4"), "");
+    const ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadOnly);
+    std::vector<std::tuple<std::int64_t, sys_seconds, Rating, std::string>> seen;
+    log.forEachRatedGrade([&](std::int64_t card, const Review& grade) {
+        seen.emplace_back(card, grade.time, *grade.rating, grade.pack);
+        return true;
+    });
+    const std::int64_t a = std::get<0>(seen.at(1));
+    const std::int64_t b = std::get<0>(seen.at(0));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(seen, (std::vector<std::tuple<std::int64_t, sys_seconds, Rating, std::string>>{
+                        {b, at(2), Rating::Hard, "/packs/JOHN.PAK"},
+                        {a, at(0), Rating::Good, "/packs/JOHN.PAK"},
+                        {a, at(4), Rating::Easy, "/packs/X.PAK"}}));
+    EXPECT_EQ(log.unreadableRows(), 1);  // the rating made 7
+    EXPECT_EQ(log.cardNames(), (std::map<std::int64_t, std::string>{{a, "A\nverse"}, {b, "B\nverse"}}));
+    const VerseNamer none;
+    EXPECT_EQ(log.cardsNamed(std::vector<std::string>{"A\nverse", "C\nverse"}, none),
+              std::set<std::int64_t>{a});
+
+    int visited = 0;
+    log.forEachRatedGrade([&](std::int64_t, const Review&) { return ++visited < 2; });
+    EXPECT_EQ(visited, 2);
+}
+
+WeightsFit fitWith(double firstGoodStability) {
+    WeightsFit fit;
+    fit.weights = kFsrs6DefaultWeights;
+    fit.weights[2] = firstGoodStability;
+    fit.time = at(5, 3);
+    fit.cards = 2;
+    fit.reviews = 30;
+    fit.defaults = {0.35, 0.06};
+    fit.fitted = {0.31, 0.04};
+    return fit;
+}
+
+// Weights fitted to the user's reviews are kept with the schedules made under them, and from
+// then on are the scheduling of every run that asks the log.
+TEST_F(ReviewLogTest, KeepsFittedWeightsWithEveryScheduleMadeAfreshUnderThem) {
+    ReviewLog log = writer();
+    log.add(review(at(0), "A"));
+    EXPECT_FALSE(log.keptFit());
+    EXPECT_EQ(withKeptWeights("progress.sqlite3", kUtcDays).fingerprint(), kUtcDays.fingerprint());
+
+    const WeightsFit fit = fitWith(20.0);
+    log.keepFit(fit);
+    // A first Good review: its stability is the weight of Good's first stability.
+    EXPECT_DOUBLE_EQ(standingOf(log, "A").state->stability, 20.0);
+    const std::optional<WeightsFit> kept =
+        ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly).keptFit();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->weights, fit.weights);
+    EXPECT_EQ(kept->time, fit.time);
+    EXPECT_EQ(kept->reviews, 30U);
+    EXPECT_EQ(kept->fitted.logLoss, 0.31);
+    EXPECT_EQ(kept->defaults.rmseBins, 0.06);
+
+    const Scheduling used = withKeptWeights("progress.sqlite3", kUtcDays);
+    EXPECT_EQ(used.scheduler.parameters().weights, fit.weights);
+    EXPECT_EQ(queried("SELECT value FROM meta WHERE name = \"schedule\""), used.fingerprint() + "\n");
+    // A writer under them finds nothing to do: the states are theirs.
+    const std::string states = queried("SELECT * FROM card_states");
+    writer("progress.sqlite3", used).add(review(at(1), "B"));
+    EXPECT_EQ(queried("SELECT * FROM card_states WHERE card = 1"), states);
+
+    // Weights out of their bounds are held within them; a text that is no 21 numbers is none.
+    ASSERT_EQ(queried("UPDATE meta SET value = replace(value, \"20,\", \"1000,\") WHERE name = \"weights\""),
+              "");
+    EXPECT_EQ(withKeptWeights("progress.sqlite3", kUtcDays).scheduler.parameters().weights[2], 100.0);
+    ASSERT_EQ(queried("UPDATE meta SET value = \"0.2,1.3,nan\" WHERE name = \"weights\""), "");
+    EXPECT_FALSE(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly).keptFit());
+    EXPECT_EQ(withKeptWeights("progress.sqlite3", kUtcDays).fingerprint(), kUtcDays.fingerprint());
+    EXPECT_EQ(withKeptWeights("missing.sqlite3", kUtcDays).fingerprint(), kUtcDays.fingerprint());
+}
+
+// A program that opened the log before another scheduled it afresh (weights fitted meanwhile)
+// schedules it again under its own before it writes: no state is of two schedulings.
+TEST_F(ReviewLogTest, AWriterFindingTheLogScheduledAfreshByAnotherSchedulesItAgainFirst) {
+    ReviewLog drill = writer();
+    drill.add(review(at(0), "A"));
+    writer().keepFit(fitWith(20.0));
+    drill.add(review(at(1), "B"));
+    EXPECT_EQ(queried("SELECT value FROM meta WHERE name = \"schedule\""), kUtcDays.fingerprint() + "\n");
+    EXPECT_DOUBLE_EQ(standingOf(drill, "A").state->stability, kFsrs6DefaultWeights[2]);
 }
 
 // Two programs drilling at once, each committing a grade at a time, lose none.

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "base/command.h"
+
+namespace corvalin {
+
+// corvalin reviews [PACK...] [--format tsv]: every rated review of the log, a line each.
+extern const Command reviewsCommand;
+
+}  // namespace corvalin

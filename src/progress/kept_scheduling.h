@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+#include "base/run_settings.h"
+#include "progress/scheduling.h"
+
+namespace corvalin {
+
+// The scheduling asked for, with the weights the log keeps (fitted to the user's reviews by
+// `corvalin optimize`) in place of the defaults when it keeps any it can read. Reads the log and
+// writes nothing; a log that is missing or cannot be read keeps none.
+Scheduling withKeptWeights(const std::filesystem::path& log, const Scheduling& asked);
+
+// The scheduling of a run: the day start and desired retention of its settings, and the weights
+// of the log they name (withKeptWeights).
+Scheduling schedulingOfRun(const RunSettings& settings);
+
+}  // namespace corvalin
