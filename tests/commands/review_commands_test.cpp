@@ -187,6 +187,19 @@ TEST_F(ReviewCommands, FittedWeightsAreKeptAndFromThenOnScheduleEveryCard) {
               "TWO.PAK: 0 due now, 1 new; next due " +
                   dueText(due, fitted.calendar.dayOf(ProgressKeeper::systemNow()), fitted.calendar) + "\n");
     EXPECT_NE(after.out, before.out);
+    // The card listing reads the same fitted state: reference, pack, state, then stability.
+    std::istringstream listing(run({"due", "TWO.PAK", "--cards", "--format", "tsv"}).out);
+    std::string line;
+    bool listed = false;
+    while (std::getline(listing, line)) {
+        if (!line.starts_with("Rom 3:23")) continue;
+        std::istringstream fields(line);
+        std::string field;
+        for (int n = 0; n < 4; ++n) std::getline(fields, field, '\t');
+        EXPECT_NEAR(std::stod(field), (*weights)[2], 1e-4) << line;
+        listed = true;
+    }
+    EXPECT_TRUE(listed);
 
     char losses[64];
     std::snprintf(losses, sizeof losses, "(log loss %.4f, was %.4f)",
