@@ -30,12 +30,14 @@ public:
     static std::chrono::sys_seconds systemNow();
 
     // Where the log is and how it schedules. `device` names this machine in the grades' uids
-    // when the log has no name for it yet; `namer` tells the verses a card's reference names.
+    // (else the log's name for it, else a new one); `namer` tells the verses a card's reference
+    // names; the grades are shared with the user's other machines through `syncFolder`.
     struct Place {
         std::filesystem::path database;
         Scheduling scheduling;
         VerseNamer namer;
         std::string device;
+        std::optional<std::filesystem::path> syncFolder = std::nullopt;
     };
 
     ProgressKeeper() = default;  // keeps nothing
@@ -46,6 +48,10 @@ public:
     ProgressKeeper(ProgressKeeper&&) noexcept;
     ProgressKeeper& operator=(ProgressKeeper&&) noexcept;
 
+    // Takes into the log what the other machines gave, through the sync folder, and writes this
+    // machine's journal there (mergeSyncedGrades): at the start of the full-screen program. The
+    // notice tells when the folder cannot be used. Never throws.
+    void syncGrades();
     // A new drill or retest: each card may be rescheduled once more.
     void beginDrill();
     // Hands the grade to the log, with a uid when it has none, and its rating only when it is
@@ -89,6 +95,7 @@ private:
     std::optional<std::string> notice_;
     bool failureTold_ = false;
     bool waitingTold_ = false;
+    bool syncTold_ = false;              // what was wrong with the sync folder is told once a run
     std::set<std::string> rescheduled_;  // card keys, in this drill
 };
 
