@@ -19,6 +19,7 @@
 #include "progress/progress_keeper.h"
 #include "progress/review_day.h"
 #include "progress/review_log.h"
+#include "progress/synced_grades.h"
 
 namespace corvalin {
 namespace {
@@ -63,12 +64,15 @@ std::vector<std::string> cardNamesOf(const std::string& pack) {
 }
 
 // The review log as it stands, read only: a log not yet made holds nothing, and is not made here.
+// With a sync folder, what the other machines gave is taken in first (and the log made for it).
 class LogReader {
 public:
-    explicit LogReader(const RunSettings& settings)
+    LogReader(const RunSettings& settings, std::ostream& err)
         : scheduling_(schedulingOf(settings)), bible_(BibleLibrary::preferring(settings.bible)) {
         if (!settings.progress.database)
             throw Failure::saying(FailureKind::NotFound, settings.progress.whyNone);
+        for (const std::string& notice : mergeSyncedGrades(settings, bible_.verseNamer()))
+            err << "corvalin: " << notice << '\n';
         std::error_code error;
         if (fs::exists(*settings.progress.database, error)) {
             log_.emplace(*settings.progress.database, scheduling_, ReviewLog::Access::ReadOnly);
@@ -106,6 +110,17 @@ public:
             << " rows of the progress log cannot be grades (a rating or a time out of range) and were left "
                "out\n";
     }
+    // Names the machines whose grades the log holds, and when each was last heard from.
+    void reportMachines(std::ostream& out, const std::string& here) const {
+        if (!log_) return;
+        const std::string self = !here.empty() ? here : log_->keptDeviceName().value_or("");
+        out << "machines\n";
+        for (const MachineGrades& machine : log_->machines(self)) {
+            out << "  " << machine.machine << (machine.machine == self ? " (this machine)" : "") << ": "
+                << machine.grades << (machine.grades == 1 ? " grade" : " grades") << ", last heard from "
+                << localTimeText(machine.latest) << '\n';
+        }
+    }
 
 private:
     Scheduling scheduling_;
@@ -114,10 +129,12 @@ private:
     std::chrono::sys_seconds now_ = ProgressKeeper::systemNow();
 };
 
-// Runs `report` for each pack; a pack that cannot be read is reported and the rest go on.
+// Runs `report` for each pack, and then `after`; a pack that cannot be read is reported and the
+// rest go on.
 int forEachPack(const CommandArguments& arguments, CommandContext& context,
-                const std::function<void(const NamedPack&, LogReader&)>& report) {
-    LogReader log(context.settings);
+                const std::function<void(const NamedPack&, LogReader&)>& report,
+                const std::function<void(const LogReader&)>& after = {}) {
+    LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     int status = 0;
     for (const NamedPack& pack : packsOf(arguments, context.settings)) {
         try {
@@ -128,16 +145,21 @@ int forEachPack(const CommandArguments& arguments, CommandContext& context,
         }
     }
     log.reportUnreadable(context.streams.err);
+    if (after) after(log);
     return status;
 }
 
 // The same with each pack's progress.
 int forEachPackProgress(const CommandArguments& arguments, CommandContext& context,
-                        const std::function<void(const std::string&, const PackProgress&)>& report) {
-    return forEachPack(arguments, context, [&](const NamedPack& pack, LogReader& log) {
-        const std::vector<CardStanding> cards = log.differentCards(cardNamesOf(pack.path));
-        report(pack.shown, packProgress(cards, log.now(), log.scheduling().calendar));
-    });
+                        const std::function<void(const std::string&, const PackProgress&)>& report,
+                        const std::function<void(const LogReader&)>& after = {}) {
+    return forEachPack(
+        arguments, context,
+        [&](const NamedPack& pack, LogReader& log) {
+            const std::vector<CardStanding> cards = log.differentCards(cardNamesOf(pack.path));
+            report(pack.shown, packProgress(cards, log.now(), log.scheduling().calendar));
+        },
+        after);
 }
 
 std::string nextDueText(const PackProgress& progress) {
@@ -183,8 +205,10 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
                                "\treviews_per_day\tdue_per_day\n";
     }
     const bool utf8 = localeIsUtf8();
+    const RunSettings settings = withSyncOption(context.settings, arguments);
     return forEachPackProgress(
-        arguments, context, [&](const std::string& pack, const PackProgress& progress) {
+        arguments, context,
+        [&](const std::string& pack, const PackProgress& progress) {
             if (tsv) {
                 context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
                                     << progress.learning << '\t' << progress.known << '\t'
@@ -203,29 +227,36 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
                                 << "| " << total(progress.reviewsPerDay) << " in all\n"
                                 << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
                                 << total(progress.duePerDay) << " in all\n";
+        },
+        [&](const LogReader& log) {
+            if (settings.syncFolder && !tsv) log.reportMachines(context.streams.out, settings.device);
         });
 }
 
-constexpr std::array<KnownOption, 1> kStatsOptions = {{{"--format", true}}};
+constexpr std::array<KnownOption, 1> kDueOptions = {kSyncOption};
+constexpr std::array<KnownOption, 2> kStatsOptions = {{{"--format", true}, kSyncOption}};
 
 }  // namespace
 
 const Command dueCommand = {
     .name = "due",
-    .synopsis = "[PACK...]",
+    .synopsis = "[PACK...] [--sync DIR]",
     .summary = "tell for each pack the cards due now, the new ones, and the next due",
     .details =
         "Tells for each PACK (by default each pack of the pack folder) how many of its\n"
         "cards are due for review now, how many were never reviewed, and when the next\n"
         "falls due, from the progress log that the drills keep. Exit status 1 when a pack\n"
-        "cannot be read.\n",
-    .options = {},
+        "cannot be read.\n"
+        "\n"
+        "  --sync DIR     the sync folder shared with your other machines, as\n"
+        "                 CORVALIN_SYNC: the grades they gave are taken in first\n",
+    .options = kDueOptions,
     .run = runDue,
 };
 
 const Command statsCommand = {
     .name = "stats",
-    .synopsis = "[PACK...] [--format tsv]",
+    .synopsis = "[PACK...] [--format tsv] [--sync DIR]",
     .summary = "show for each pack what is new, learning and known, with charts",
     .details =
         "Shows for each PACK (by default each pack of the pack folder) its cards that are\n"
@@ -235,7 +266,10 @@ const Command statsCommand = {
         "due on each of the next 14 days (today first, with those overdue).\n"
         "\n"
         "  --format tsv   one line of tab-separated fields per pack under a heading line,\n"
-        "                 the days as comma-separated counts\n",
+        "                 the days as comma-separated counts\n"
+        "  --sync DIR     the sync folder shared with your other machines, as\n"
+        "                 CORVALIN_SYNC: the grades they gave are taken in first, and\n"
+        "                 the text ends with each machine whose grades the log holds\n",
     .options = kStatsOptions,
     .run = runStats,
 };
