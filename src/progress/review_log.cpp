@@ -464,16 +464,19 @@ std::optional<std::int64_t> ReviewLog::lastOwnEntry() const {
 }
 
 std::vector<MachineGrades> ReviewLog::machines(const std::string& here) const {
-    std::map<std::string, MachineGrades> found;
+    std::map<std::string, MachineGrades, std::less<>> found;
     if (version_ >= 2) {
-        Statement& grouped = query(
-            "SELECT substr(uid, 1, instr(uid || ':', ':') - 1) AS machine, count(*), max(time) FROM reviews"
-            " GROUP BY machine");
-        while (grouped.step()) {
-            const std::string name = grouped.isNull(0) ? here : grouped.text(0);
-            MachineGrades& machine = found.try_emplace(name, MachineGrades{name, 0, {}}).first->second;
-            machine.grades += static_cast<int>(grouped.integer(1));
-            machine.latest = std::max(machine.latest, sys_seconds(std::chrono::seconds(grouped.integer(2))));
+        // Counted here: SQLite would sort every grade to group them, and cut every uid.
+        Statement& grades = query("SELECT uid, time FROM reviews");
+        while (grades.step()) {
+            const std::string uid = grades.text(0);
+            const std::string_view name = grades.isNull(0) ? std::string_view(here) : machineOfUid(uid);
+            auto known = found.find(name);
+            if (known == found.end())
+                known = found.emplace(std::string(name), MachineGrades{std::string(name), 0, {}}).first;
+            ++known->second.grades;
+            known->second.latest =
+                std::max(known->second.latest, sys_seconds(std::chrono::seconds(grades.integer(1))));
         }
     }
     std::vector<MachineGrades> listed;

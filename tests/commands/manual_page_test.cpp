@@ -15,7 +15,8 @@ TEST(ManualPage, RendersWithoutWarningsAndCoversTheProgram) {
     EXPECT_EQ(run.err, "");
     for (const std::string topic :
          {"corvalin export", "corvalin import", "corvalin check", "corvalin cards", "PAPERSIZE",
-          "F1 or Ctrl-Q", "CORVALIN_PRINTER", "ESCDELAY", "PACK FORMAT", "441-byte records"}) {
+          "F1 or Ctrl-Q", "CORVALIN_PRINTER", "ESCDELAY", "PACK FORMAT", "441-byte records", "CORVALIN_SYNC",
+          "CORVALIN_DEVICE", "PROGRESS ON SEVERAL MACHINES"}) {
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
     }
 }
