@@ -5,7 +5,6 @@
 
 #include <stdlib.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "packs/scripture_card.h"
-#include "progress/card_identity.h"
+#include "bench_pack.h"
 #include "progress/review_line.h"
 #include "whole_command.h"
 
@@ -29,17 +27,7 @@ constexpr int kGrades = 100000;
 // Writes the pack, and the journal of the other machine; gives the pack's path.
 std::string makePackAndJournal(const fs::path& folder, const fs::path& sync) {
     const fs::path pack = folder / "BENCH.PAK";
-    std::ofstream out(pack, std::ios::binary);
-    std::vector<CardIdentity> cards;
-    for (int n = 1; n <= kCards; ++n) {
-        std::array<std::string, ScriptureCard::lineCount> lines;
-        for (std::size_t line = 0; line < lines.size(); ++line) {
-            lines[line] = "verse " + std::to_string(n) + ", line " + std::to_string(line + 1);
-        }
-        const ScriptureCard card = ScriptureCard::fromTexts("Psalm 119:" + std::to_string(n), lines);
-        out << card.toRecord();
-        cards.push_back(identityOf(card.reference, card.lineFields));
-    }
+    const std::vector<CardIdentity> cards = bench::writeBenchPack(pack, kCards);
     std::ofstream journal(sync / "corvalin-desktop-1a2b.reviews", std::ios::binary);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const std::int64_t end = std::chrono::duration_cast<std::chrono::seconds>(now).count();

@@ -207,7 +207,7 @@ ReviewLog::ReviewLog(const fs::path& path, const Scheduling& scheduling, Access 
 
 ReviewLog::ReviewLog(ReviewLog&& other) noexcept
     : database_(std::move(other.database_)),
-      scheduling_(other.scheduling_),
+      scheduling_(std::move(other.scheduling_)),
       version_(other.version_),
       current_(other.current_),
       unreadable_(other.unreadable_) {
@@ -480,6 +480,7 @@ std::vector<MachineGrades> ReviewLog::machines(const std::string& here) const {
         }
     }
     std::vector<MachineGrades> listed;
+    listed.reserve(found.size());
     for (auto& [name, machine] : found) listed.push_back(std::move(machine));
     return listed;
 }

@@ -39,7 +39,7 @@ struct WrittenMark {
         WrittenMark mark;
         const char* const end = text.data() + text.size();
         const auto [afterThrough, first] = std::from_chars(text.data(), end, mark.through);
-        if (first != std::errc() || afterThrough == end) return {};
+        if (first != std::errc() || afterThrough == end || *afterThrough != ' ') return {};
         const auto [afterSize, second] = std::from_chars(afterThrough + 1, end, mark.size);
         if (second != std::errc() || afterSize != end) return {};
         return mark;
@@ -133,42 +133,40 @@ void writeOwnJournal(ReviewLog& log, const SyncFolder& sync) {
     });
 }
 
-bool otherJournalsChanged(const ReviewLog* log, const SyncFolder& sync,
-                          const std::vector<std::string>& journals) {
+std::vector<std::string> changedOtherJournals(const ReviewLog* log, const SyncFolder& sync,
+                                              const std::vector<std::string>& journals) {
     const std::string own = sync.ownJournal().filename().string();
+    std::vector<std::string> changed;
     for (const std::string& journal : journals) {
         if (journal == own) continue;
         const std::optional<JournalStamp> stamp = journalStampOf(sync.folder / journal);
-        if (stamp && mayHoldNew(log ? readMarkOf(*log, journal) : JournalMark{}, *stamp)) return true;
+        if (stamp && mayHoldNew(log ? readMarkOf(*log, journal) : JournalMark{}, *stamp))
+            changed.push_back(journal);
     }
-    return false;
+    return changed;
 }
 
 Intake readOtherJournals(ReviewLog& log, const SyncFolder& sync, const std::vector<std::string>& journals) {
-    const std::string own = sync.ownJournal().filename().string();
     Intake intake;
     log.inTransaction([&] {
         CardIds changed;
         std::vector<LogEntry> entries;
         const auto takeEntries = [&] {
-            intake.taken += log.takeIn(entries, changed);
+            log.takeIn(entries, changed);
             entries.clear();
         };
-        for (const std::string& journal : journals) {
-            const fs::path file = sync.folder / journal;
-            const JournalMark mark = readMarkOf(log, journal);
-            const std::optional<JournalStamp> stamp = journalStampOf(file);
-            if (journal == own || !stamp || !mayHoldNew(mark, *stamp)) continue;
-            const Result<JournalMark> read = readNewLines(file, mark, [&](std::string_view line) {
-                std::optional<LogEntry> entry = entryOfLine(line);
-                const Review* review = entry ? std::get_if<Review>(&*entry) : nullptr;
-                if (!entry || (review != nullptr && !isSoundReview(*review))) {
-                    ++intake.unreadable;
-                    return;
-                }
-                entries.push_back(std::move(*entry));
-                if (entries.size() == kEntriesAtOnce) takeEntries();
-            });
+        for (const std::string& journal : changedOtherJournals(&log, sync, journals)) {
+            const Result<JournalMark> read =
+                readNewLines(sync.folder / journal, readMarkOf(log, journal), [&](std::string_view line) {
+                    std::optional<LogEntry> entry = entryOfLine(line);
+                    const Review* review = entry ? std::get_if<Review>(&*entry) : nullptr;
+                    if (!entry || (review != nullptr && !isSoundReview(*review))) {
+                        ++intake.unreadable;
+                        return;
+                    }
+                    entries.push_back(std::move(*entry));
+                    if (entries.size() == kEntriesAtOnce) takeEntries();
+                });
             takeEntries();
             // What was taken in of a journal that could not be read to its end is taken in once.
             if (!read) {

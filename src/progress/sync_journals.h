@@ -42,9 +42,10 @@ bool ownJournalIsBehind(const ReviewLog& log, const SyncFolder& sync);
 // cannot be written.
 void writeOwnJournal(ReviewLog& log, const SyncFolder& sync);
 
-// Whether a journal of another machine among these changed since it was last read.
-bool otherJournalsChanged(const ReviewLog* log, const SyncFolder& sync,
-                          const std::vector<std::string>& journals);
+// The journals of other machines among these that changed since the log last read them (all
+// that are not empty, without a log).
+std::vector<std::string> changedOtherJournals(const ReviewLog* log, const SyncFolder& sync,
+                                              const std::vector<std::string>& journals);
 
 // What taking in the other machines' journals did.
 struct Intake {
@@ -52,9 +53,9 @@ struct Intake {
     int unreadable = 0;              // lines that are no entry, left out
     std::optional<Failure> problem;  // a journal that could not be read, left for the next time
 };
-// Takes into the log what is new in the journals of the other machines, in one transaction, and
-// schedules the cards it concerns afresh from their whole histories. Throws Failure when the log
-// cannot be written.
+// Takes into the log what is new in the journals of other machines among these, in one
+// transaction, and schedules the cards it concerns afresh from their whole histories. Throws
+// Failure when the log cannot be written.
 Intake readOtherJournals(ReviewLog& log, const SyncFolder& sync, const std::vector<std::string>& journals);
 
 }  // namespace corvalin

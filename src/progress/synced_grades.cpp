@@ -24,13 +24,12 @@ bool mayMerge(const SyncedLog& place, const std::vector<std::string>& journals) 
     std::optional<ReviewLog> log;
     if (fs::exists(place.database, error))
         log.emplace(place.database, place.scheduling, ReviewLog::Access::ReadOnly);
-    const SyncFolder sync{place.folder, !place.device.empty() ? place.device
-                                        : log                 ? log->keptDeviceName().value_or("")
-                                                              : ""};
+    SyncFolder sync{place.folder, place.device};
+    if (sync.machine.empty() && log) sync.machine = log->keptDeviceName().value_or("");
     // A log that names no machine yet has written no journal.
     if (log && (sync.machine.empty() ? log->lastOwnEntry() != 0 : ownJournalIsBehind(*log, sync)))
         return true;
-    return otherJournalsChanged(log ? &*log : nullptr, sync, journals);
+    return !changedOtherJournals(log ? &*log : nullptr, sync, journals).empty();
 }
 
 }  // namespace

@@ -34,6 +34,28 @@ const sys_seconds kMorning = sys_days(std::chrono::year(2026) / 3 / 2) + hours(9
 const std::vector<std::string> kCards{"John 3:16\nFor God so loved", "Rom 6:23\nFor the wages",
                                       "Ps 23:1\nThe LORD is my shepherd", "1 John 1:9\nIf we confess"};
 
+// A grade of a card of kCards as a drill gives it: 1 known, 2 missed.
+Review gradeOf(int card, sys_seconds time, int grade = 1) {
+    return {{},
+            identityOfName(kCards[static_cast<std::size_t>(card)], {}),
+            time,
+            static_cast<Grade>(grade),
+            grade == 1 ? Rating::Good : Rating::Again,
+            DrillDirection::ReferenceToVerse,
+            ReviewMode::Drill,
+            "/packs/FOUR.PAK"};
+}
+
+// A drill's grades, card and grade each, given in turn and all written; gives their uids.
+std::vector<std::string> drillOn(ProgressKeeper& progress, sys_seconds time,
+                                 const std::vector<std::pair<int, int>>& grades) {
+    progress.beginDrill();
+    std::vector<std::string> uids;
+    for (const auto& [card, grade] : grades) uids.push_back(progress.record(gradeOf(card, time, grade)));
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    return uids;
+}
+
 class Machine {
 public:
     Machine(const fs::path& root, std::string name)
@@ -56,20 +78,7 @@ public:
     std::vector<std::string> drill(sys_seconds time, const std::vector<std::pair<int, int>>& grades) const {
         ProgressKeeper progress = keeper(time);
         progress.syncGrades();
-        progress.beginDrill();
-        std::vector<std::string> uids;
-        for (const auto& [card, grade] : grades) {
-            uids.push_back(progress.record({{},
-                                            identityOfName(kCards[static_cast<std::size_t>(card)], {}),
-                                            time,
-                                            static_cast<Grade>(grade),
-                                            grade == 1 ? Rating::Good : Rating::Again,
-                                            DrillDirection::ReferenceToVerse,
-                                            ReviewMode::Drill,
-                                            "/packs/FOUR.PAK"}));
-        }
-        EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
-        return uids;
+        return drillOn(progress, time, grades);
     }
     std::vector<std::string> merge() const { return mergeSyncedGrades(synced()); }
 
@@ -176,16 +185,7 @@ TEST_F(SyncJournals, TwoMachinesThatDrilledTheSameDayAgreeOnceSyncedBothWays) {
 TEST_F(SyncJournals, TheHistoryBeforeTheSyncFolderGoesIntoTheJournalTheFirstTime) {
     {
         ProgressKeeper progress({laptop_->database(), kUtcDays, {}, "laptop"}, [] { return kMorning; });
-        progress.beginDrill();
-        progress.record({{},
-                         identityOfName(kCards[0], {}),
-                         kMorning,
-                         Grade::Known,
-                         Rating::Good,
-                         DrillDirection::ReferenceToVerse,
-                         ReviewMode::Drill,
-                         "/packs/FOUR.PAK"});
-        ASSERT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+        drillOn(progress, kMorning, {{0, 1}});
     }
     EXPECT_FALSE(fs::exists(laptop_->journal()));
     EXPECT_EQ(laptop_->merge(), std::vector<std::string>{});
@@ -201,16 +201,7 @@ TEST_F(SyncJournals, AMachineNamedByItsHostKeepsItsNameAndJournalAcrossRuns) {
     for (int run = 0; run < 2; ++run) {
         ProgressKeeper progress({database, kUtcDays, {}, "", laptop_->syncFolder()}, [] { return kMorning; });
         progress.syncGrades();
-        progress.beginDrill();
-        progress.record({{},
-                         identityOfName(kCards[0], {}),
-                         kMorning,
-                         Grade::Known,
-                         Rating::Good,
-                         DrillDirection::ReferenceToVerse,
-                         ReviewMode::Drill,
-                         "/packs/FOUR.PAK"});
-        ASSERT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+        drillOn(progress, kMorning, {{0, 1}});
         EXPECT_EQ(mergeSyncedGrades(SyncedLog{database, kUtcDays, {}, "", laptop_->syncFolder()}),
                   std::vector<std::string>{});
     }
@@ -263,14 +254,7 @@ TEST_F(SyncJournals, AProgramKilledWhileItAppendsLeavesAJournalTheNextRunComplet
         ProgressKeeper progress = laptop_->keeper(kMorning);
         progress.beginDrill();
         for (int n = 0; n < 200; ++n) {
-            progress.record({{},
-                             identityOfName(kCards[static_cast<std::size_t>(n % 4)], {}),
-                             kMorning,
-                             Grade::Known,
-                             Rating::Good,
-                             DrillDirection::ReferenceToVerse,
-                             ReviewMode::Drill,
-                             "/packs/FOUR.PAK"});
+            progress.record(gradeOf(n % 4, kMorning));
         }
         progress.waitUntilWritten(std::chrono::seconds(30));
         ::pause();
@@ -324,28 +308,14 @@ TEST_F(SyncJournals, AFolderOutOfReachIsToldAndTheJournalCatchesUpWhenItIsBack) 
     EXPECT_EQ(told->rfind("Grades are not synced: cannot read ", 0), 0U) << *told;
     progress.beginDrill();
     for (const int card : {0, 1}) {
-        progress.record({{},
-                         identityOfName(kCards[static_cast<std::size_t>(card)], {}),
-                         kMorning,
-                         Grade::Known,
-                         Rating::Good,
-                         DrillDirection::ReferenceToVerse,
-                         ReviewMode::Drill,
-                         "/packs/FOUR.PAK"});
+        progress.record(gradeOf(card, kMorning));
     }
     EXPECT_EQ(progress.waitUntilWritten(std::chrono::seconds(10)), 0);
     EXPECT_EQ(progress.takeNotice(), std::nullopt);  // told once
     EXPECT_EQ(laptop_->uids().size(), 2U);
 
     fs::create_directories(laptop_->syncFolder());
-    progress.record({{},
-                     identityOfName(kCards[2], {}),
-                     kMorning,
-                     Grade::Known,
-                     Rating::Good,
-                     DrillDirection::ReferenceToVerse,
-                     ReviewMode::Drill,
-                     "/packs/FOUR.PAK"});
+    progress.record(gradeOf(2, kMorning));
     EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
     EXPECT_EQ(lineCount(laptop_->journal()), 3U);
 
