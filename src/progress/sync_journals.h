@@ -49,7 +49,6 @@ std::vector<std::string> changedOtherJournals(const ReviewLog* log, const SyncFo
 
 // What taking in the other machines' journals did.
 struct Intake {
-    int taken = 0;                   // entries new to the log
     int unreadable = 0;              // lines that are no entry, left out
     std::optional<Failure> problem;  // a journal that could not be read, left for the next time
 };
