@@ -4,16 +4,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "packs/scripture_card.h"
-#include "progress/card_identity.h"
+#include "bench_pack.h"
 #include "progress/review_log.h"
 #include "whole_command.h"
 
@@ -28,17 +25,7 @@ constexpr int kReviews = 100000;
 // Writes the pack and the log; returns the pack's path.
 std::string makePackAndLog(const fs::path& folder, const fs::path& database) {
     const fs::path pack = folder / "BENCH.PAK";
-    std::ofstream out(pack, std::ios::binary);
-    std::vector<CardIdentity> cards;
-    for (int n = 1; n <= kCards; ++n) {
-        std::array<std::string, ScriptureCard::lineCount> lines;
-        for (std::size_t line = 0; line < lines.size(); ++line) {
-            lines[line] = "verse " + std::to_string(n) + ", line " + std::to_string(line + 1);
-        }
-        const ScriptureCard card = ScriptureCard::fromTexts("Psalm 119:" + std::to_string(n), lines);
-        out << card.toRecord();
-        cards.push_back(identityOf(card.reference, card.lineFields));
-    }
+    const std::vector<CardIdentity> cards = bench::writeBenchPack(pack, kCards);
     ReviewLog log(database, Scheduling(), ReviewLog::Access::ReadWrite);
     std::vector<Review> grades;
     const auto now = std::chrono::system_clock::now().time_since_epoch();

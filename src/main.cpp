@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: corvalin [--packs DIR]\n"
+    "Usage: corvalin [--packs DIR] [--sync DIR]\n"
     "       corvalin --help | --version\n"
     "       corvalin COMMAND ARGUMENTS...\n"
     "\n"
@@ -64,6 +64,11 @@ constexpr const char* kUsage =
     "\n"
     "  CORVALIN_PROGRESS=PATH where every grade is kept, or \"off\" to keep none\n"
     "                         (~/.local/share/corvalin/progress.sqlite3)\n"
+    "  CORVALIN_SYNC=DIR      a folder your file-sync engine (Syncthing) keeps the same\n"
+    "                         on all your machines, as --sync DIR: each keeps a journal\n"
+    "                         of its grades there and takes in those of the others\n"
+    "  CORVALIN_DEVICE=NAME   this machine's name there (else the host name and a few\n"
+    "                         random letters, kept in the progress log)\n"
     "\n"
     "Commands (corvalin COMMAND --help tells more):\n";
 
@@ -156,7 +161,8 @@ int main(int argc, char** argv) {
         return corvalin::runCommand(*command, words, context);
     }
 
-    static constexpr std::array<corvalin::KnownOption, 2> kOptions = {{{"--packs", true}, {"--version"}}};
+    static constexpr std::array<corvalin::KnownOption, 3> kOptions = {
+        {{"--packs", true}, {"--version"}, corvalin::kSyncOption}};
     corvalin::CommandArguments arguments;
     try {
         arguments =
@@ -180,7 +186,7 @@ int main(int argc, char** argv) {
     const std::optional<corvalin::RunSettings> settings =
         settingsOfThisRun(packs == arguments.options.end() ? std::nullopt : std::optional(packs->second));
     if (!settings) return 1;
-    return runFullScreen(*settings,
+    return runFullScreen(corvalin::withSyncOption(*settings, arguments),
                          [](corvalin::TextConsole& console, const corvalin::RunSettings& inFolder) {
                              corvalin::Program program = corvalin::programOf(console, inFolder);
                              corvalin::runProgram(program);

@@ -44,6 +44,15 @@ CommandArguments parseCommandArguments(std::span<const std::string> words,
     return arguments;
 }
 
+RunSettings withSyncOption(const RunSettings& settings, const CommandArguments& arguments) {
+    const auto sync = arguments.options.find(kSyncOption.name);
+    // Empty, as an empty CORVALIN_SYNC, it names none.
+    if (sync == arguments.options.end() || sync->second.empty()) return settings;
+    RunSettings synced = settings;
+    synced.syncFolder = settings.startFolder / sync->second;
+    return synced;
+}
+
 namespace {
 
 std::string usageLine(const Command& command) {

@@ -78,6 +78,13 @@ struct Command {
     int (*run)(const CommandArguments& arguments, CommandContext& context);
 };
 
+// The option of the progress commands and of the full-screen program that names the sync folder
+// of the run, over CORVALIN_SYNC.
+inline constexpr KnownOption kSyncOption{"--sync", true};
+// The settings with the sync folder of that option when it names one, made whole from the folder
+// the program was started in.
+RunSettings withSyncOption(const RunSettings& settings, const CommandArguments& arguments);
+
 // Runs a command on the words after its name: its --help, or the command itself. Reports
 // failures on the error stream as "corvalin: ..." and returns the exit status: 0, 1 when a
 // problem was found, 2 for wrong usage.

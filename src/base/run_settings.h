@@ -27,11 +27,13 @@ struct NamedSetting {
 // changes the working folder: every relative path here is already made whole from the folder
 // the program was started in.
 struct RunSettings {
-    std::filesystem::path startFolder;                 // where the program was started
-    std::optional<std::filesystem::path> dataHome;     // XDG_DATA_HOME, else ~/.local/share
-    std::optional<std::filesystem::path> packFolder;   // --packs DIR, else CORVALIN_PACKS
-    ProgressSetting progress;                          // CORVALIN_PROGRESS, else in dataHome
-    std::string bible;                                 // CORVALIN_BIBLE; empty: the usual choice
+    std::filesystem::path startFolder;                // where the program was started
+    std::optional<std::filesystem::path> dataHome;    // XDG_DATA_HOME, else ~/.local/share
+    std::optional<std::filesystem::path> packFolder;  // --packs DIR, else CORVALIN_PACKS
+    ProgressSetting progress;                         // CORVALIN_PROGRESS, else in dataHome
+    std::optional<std::filesystem::path> syncFolder;  // --sync DIR, else CORVALIN_SYNC
+    std::string device;  // CORVALIN_DEVICE: this machine's name there; empty: the log's own
+    std::string bible;   // CORVALIN_BIBLE; empty: the usual choice
     std::optional<std::filesystem::path> printerFile;  // CORVALIN_PRINTER
     std::optional<NamedSetting> printerQueue;          // LPDEST, else PRINTER, as lp takes them
     int dayStartHour = 4;                              // CORVALIN_DAY_STARTS: when a review day starts

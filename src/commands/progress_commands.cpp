@@ -21,6 +21,7 @@
 #include "progress/progress_keeper.h"
 #include "progress/review_day.h"
 #include "progress/review_log.h"
+#include "progress/synced_grades.h"
 
 namespace corvalin {
 namespace {
@@ -28,10 +29,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The review log as it stands, read only: a log not yet made holds nothing, and is not made here.
+// With a sync folder, what the other machines gave is taken in first (and the log made for it).
 class LogReader {
 public:
-    explicit LogReader(const RunSettings& settings)
+    // The grades of the user's other machines are taken in first, when a sync folder is set;
+    // what kept them out is told on `err`.
+    LogReader(const RunSettings& settings, std::ostream& err)
         : scheduling_(schedulingOfRun(settings)), bible_(BibleLibrary::preferring(settings.bible)) {
+        if (settings.progress.database) {
+            for (const std::string& notice : mergeSyncedGrades(settings, bible_.verseNamer()))
+                err << "corvalin: " << notice << '\n';
+        }
         openLogToRead(settings, scheduling_, log_);
     }
 
@@ -64,6 +72,17 @@ public:
         if (log_) reportUnreadableRows(*log_, err);
     }
     std::optional<WeightsFit> keptFit() const { return log_ ? log_->keptFit() : std::nullopt; }
+    // Names the machines whose grades the log holds, and when each was last heard from.
+    void reportMachines(std::ostream& out, const std::string& here) const {
+        if (!log_) return;
+        const std::string self = !here.empty() ? here : log_->keptDeviceName().value_or("");
+        out << "machines\n";
+        for (const MachineGrades& machine : log_->machines(self)) {
+            out << "  " << machine.machine << (machine.machine == self ? " (this machine)" : "") << ": "
+                << machine.grades << (machine.grades == 1 ? " grade" : " grades") << ", last heard from "
+                << localTimeText(machine.latest) << '\n';
+        }
+    }
 
 private:
     Scheduling scheduling_;
@@ -130,7 +149,7 @@ int listCards(const CommandArguments& arguments, CommandContext& context, bool t
     if (tsv)
         out << "reference\tpack\tstate\tstability\tdifficulty\tretrievability\tlast_"
                "review\tdue\treviews\tlapses\n";
-    LogReader log(context.settings);
+    LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     return forEachPack(arguments, context, log, [&](const NamedPack& pack) {
         const std::vector<std::string> names = cardNamesOf(pack.path.string());
         const std::vector<KnownCard> cards = log.cardsOf(names);
@@ -175,7 +194,7 @@ int runDue(const CommandArguments& arguments, CommandContext& context) {
     if (tsv) throw usageFailure("--format tsv goes with --cards");
     const bool quiet = arguments.has("--quiet");
     DueTotals totals;
-    LogReader log(context.settings);
+    LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     const int status = forEachPack(arguments, context, log, [&](const NamedPack& pack) {
         const PackProgress progress = progressOf(pack, log);
         totals.add(progress);
@@ -223,7 +242,7 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
                                "\treviews_per_day\tdue_per_day\tweights\n";
     }
     const bool utf8 = localeIsUtf8();
-    LogReader log(context.settings);
+    LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     const std::optional<WeightsFit> fit = log.keptFit();
     const int status = forEachPack(arguments, context, log, [&](const NamedPack& named) {
         const PackProgress progress = progressOf(named, log);
@@ -247,18 +266,23 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
                             << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
                             << total(progress.duePerDay) << " in all\n";
     });
-    if (!tsv) context.streams.out << weightsInUseText(fit) << '\n';
+    if (!tsv) {
+        context.streams.out << weightsInUseText(fit) << '\n';
+        const RunSettings settings = withSyncOption(context.settings, arguments);
+        if (settings.syncFolder) log.reportMachines(context.streams.out, settings.device);
+    }
     return status;
 }
 
-constexpr std::array<KnownOption, 1> kStatsOptions = {{{"--format", true}}};
-constexpr std::array<KnownOption, 3> kDueOptions = {{{"--cards"}, {"--format", true}, {"--quiet"}}};
+constexpr std::array<KnownOption, 2> kStatsOptions = {{{"--format", true}, kSyncOption}};
+constexpr std::array<KnownOption, 4> kDueOptions = {
+    {{"--cards"}, {"--format", true}, {"--quiet"}, kSyncOption}};
 
 }  // namespace
 
 const Command dueCommand = {
     .name = "due",
-    .synopsis = "[PACK...] [--cards [--format tsv]] [--quiet]",
+    .synopsis = "[PACK...] [--cards [--format tsv]] [--quiet] [--sync DIR]",
     .summary = "tell for each pack the cards due now, the new ones, and the next due",
     .details =
         "Tells for each PACK (by default each pack of the pack folder) how many of its\n"
@@ -272,14 +296,16 @@ const Command dueCommand = {
         "                 its reviews and lapses\n"
         "  --format tsv   with --cards: tab-separated, under a heading line\n"
         "  --quiet        nothing written; exit status 0 when a card is due or new today,\n"
-        "                 1 when none is: corvalin due --quiet && echo \"verses are waiting\"\n",
+        "                 1 when none is: corvalin due --quiet && echo \"verses are waiting\"\n"
+        "  --sync DIR     the sync folder shared with your other machines, as\n"
+        "                 CORVALIN_SYNC: the grades they gave are taken in first\n",
     .options = kDueOptions,
     .run = runDue,
 };
 
 const Command statsCommand = {
     .name = "stats",
-    .synopsis = "[PACK...] [--format tsv]",
+    .synopsis = "[PACK...] [--format tsv] [--sync DIR]",
     .summary = "show for each pack what is new, learning and known, with charts",
     .details =
         "Shows for each PACK (by default each pack of the pack folder) its cards that are\n"
@@ -293,7 +319,10 @@ const Command statsCommand = {
         "\n"
         "  --format tsv   one line of tab-separated fields per pack under a heading line,\n"
         "                 the days as comma-separated counts, the weights \"default\" or\n"
-        "                 \"fitted\" and the date\n",
+        "                 \"fitted\" and the date\n"
+        "  --sync DIR     the sync folder shared with your other machines, as\n"
+        "                 CORVALIN_SYNC: the grades they gave are taken in first, and\n"
+        "                 the text ends with each machine whose grades the log holds\n",
     .options = kStatsOptions,
     .run = runStats,
 };

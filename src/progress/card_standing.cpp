@@ -1,6 +1,10 @@
 #include "progress/card_standing.h"
 
 #include <algorithm>
+#include <map>
+#include <numeric>
+#include <string_view>
+#include <tuple>
 
 namespace corvalin {
 namespace {
@@ -16,6 +20,25 @@ template <typename Enum>
 bool within(Enum value, Enum lowest, Enum highest) {
     return static_cast<int>(value) >= static_cast<int>(lowest) &&
            static_cast<int>(value) <= static_cast<int>(highest);
+}
+
+// The order in which sound grades are replayed (see standingOf).
+std::vector<std::size_t> replayOrder(std::span<const Review* const> grades) {
+    std::vector<sys_seconds> at(grades.size());
+    std::map<std::string_view, sys_seconds> earliestSince;  // by machine, from the last grade back
+    for (std::size_t n = grades.size(); n-- > 0;) {
+        const auto [earliest, first] =
+            earliestSince.try_emplace(machineOfUid(grades[n]->uid), grades[n]->time);
+        if (!first) earliest->second = std::min(earliest->second, grades[n]->time);
+        at[n] = earliest->second;
+    }
+    std::vector<std::size_t> order(grades.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tuple(at[a], machineOfUid(grades[a]->uid)) <
+               std::tuple(at[b], machineOfUid(grades[b]->uid));
+    });
+    return order;
 }
 
 }  // namespace
@@ -44,14 +67,16 @@ void addGrade(CardStanding& standing, const Review& grade, const Scheduling& sch
 
 CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,
                         int* skipped) {
-    CardStanding standing;
+    std::vector<const Review*> sound;
     for (const Review& grade : grades) {
-        if (!isSoundReview(grade)) {
-            if (skipped != nullptr) ++*skipped;
-            continue;
+        if (isSoundReview(grade)) {
+            sound.push_back(&grade);
+        } else if (skipped != nullptr) {
+            ++*skipped;
         }
-        addGrade(standing, grade, scheduling);
     }
+    CardStanding standing;
+    for (const std::size_t n : replayOrder(sound)) addGrade(standing, *sound[n], scheduling);
     std::erase_if(standing.days, [&](const DayTally& tally) { return tally.day < since; });
     return standing;
 }

@@ -30,12 +30,16 @@ struct CardStanding {
 // gives, at a time within reach of its calendar. One that cannot is left out of every schedule.
 bool isSoundReview(const Review& review);
 
-// A card's standing from its grades in the order they were given, its days from `since` on.
-// Grades that are not sound are left out; `skipped` counts them.
+// A card's standing from its grades, given in the order the log wrote them, its days from `since`
+// on. They are replayed in the order of their times, so that every machine that holds the same
+// grades gives the card the same standing; each machine's grades stay in the order it gave them,
+// a grade dated after a later one of its machine (by a clock that ran ahead) taken at the later
+// one's time, and a tie goes to the machine first by name. Grades that are not sound are left
+// out; `skipped` counts them.
 CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,
                         int* skipped = nullptr);
 
-// The standing after one more grade.
+// The standing after one more grade, one that comes after all the others in that order.
 void addGrade(CardStanding& standing, const Review& grade, const Scheduling& scheduling);
 
 }  // namespace corvalin

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "progress/review_log.h"
+#include "progress/sync_journals.h"
 
 namespace corvalin {
 namespace {
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 // within moments; a full disk or a broken file takes longer to mend.
 constexpr auto kBusyRetry = std::chrono::milliseconds(100);
 constexpr auto kProblemRetry = std::chrono::seconds(1);
+// A sync folder out of reach (a network share, a disk not mounted) may take a while to come back.
+constexpr auto kJournalRetry = std::chrono::seconds(5);
 constexpr std::string_view kWaitingSuffix = "-waiting-";
 
 bool isRunning(long processId) { return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM; }
@@ -55,11 +58,13 @@ fs::path GradeWriter::waitingFileOf(const fs::path& database, long processId) {
     return database.string() + std::string(kWaitingSuffix) + std::to_string(processId);
 }
 
-GradeWriter::GradeWriter(fs::path database, Scheduling scheduling, VerseNamer namer, std::string device)
+GradeWriter::GradeWriter(fs::path database, Scheduling scheduling, VerseNamer namer, std::string device,
+                         std::optional<fs::path> syncFolder)
     : database_(std::move(database)),
       scheduling_(std::move(scheduling)),
       namer_(std::move(namer)),
       device_(std::move(device)),
+      syncFolder_(std::move(syncFolder)),
       waitingFile_(waitingFileOf(database_, ::getpid())),
       thread_([this] { run(); }) {}
 
@@ -80,7 +85,7 @@ void GradeWriter::write(const LogEntry& entry) {
 
 GradeWriter::Status GradeWriter::status() const {
     const std::lock_guard lock(mutex_);
-    return {static_cast<int>(queue_.size()), problem_};
+    return {static_cast<int>(queue_.size()), problem_, syncProblem_};
 }
 
 int GradeWriter::waitUntilWritten(std::chrono::milliseconds patience) {
@@ -111,8 +116,17 @@ int GradeWriter::finish(std::chrono::milliseconds patience) {
 
 void GradeWriter::run() {
     std::unique_lock lock(mutex_);
+    const auto ready = [&] { return !queue_.empty() || abandoned_ || stopping_; };
     for (;;) {
-        changed_.wait(lock, [&] { return !queue_.empty() || abandoned_ || (stopping_ && queue_.empty()); });
+        if (!syncProblem_) {
+            changed_.wait(lock, ready);
+        } else if (!changed_.wait_for(lock, kJournalRetry, ready)) {
+            // Nothing else to do: the journal is tried again.
+            lock.unlock();
+            writeJournal();
+            lock.lock();
+            continue;
+        }
         if (abandoned_ || queue_.empty()) return;
         const LogEntry entry = queue_.front();
         lock.unlock();
@@ -135,6 +149,9 @@ void GradeWriter::run() {
         }
         problem_.reset();
         queue_.pop_front();
+        lock.unlock();
+        writeJournal();
+        lock.lock();
         if (queue_.empty() && waiting_) {
             // Everything that waited is in the log.
             static_cast<void>(::ftruncate(waiting_.get(), 0));
@@ -151,6 +168,23 @@ void GradeWriter::writeNext(const LogEntry& entry) {
         takeInLeftovers();
     }
     apply(log_->log, entry);
+}
+
+// Appends to this machine's journal what the log holds that it lacks; a failure is kept for the
+// notice, and the journal tried again later.
+void GradeWriter::writeJournal() {
+    if (!syncFolder_ || !log_) return;
+    std::optional<Failure> failed;
+    try {
+        const SyncFolder sync{*syncFolder_, device_};
+        if (ownJournalIsBehind(log_->log, sync)) writeOwnJournal(log_->log, sync);
+    } catch (const Failure& failure) {
+        failed = failure;
+    } catch (const std::exception& other) {
+        failed = Failure::saying(FailureKind::DeviceIoError, other.what());
+    }
+    const std::lock_guard lock(mutex_);
+    syncProblem_ = failed;
 }
 
 // What other runs left waiting when they were stopped before they could write it.

@@ -21,16 +21,20 @@ namespace corvalin {
 // own, so that the screen never waits on the disk or on another program that holds the log;
 // meanwhile each is kept as a line of a small file beside the log (written, not synced: a kill
 // loses nothing, only a power cut could), which the next program to open the log takes in when
-// this one did not get to write them.
+// this one did not get to write them. With a sync folder, each entry written to the log is then
+// appended to this machine's journal there (sync_journals.h); when the folder is out of reach, the
+// journal is written from the log once it is back.
 class GradeWriter {
 public:
     // How the writing goes, for the line under the screens.
     struct Status {
-        int waiting = 0;                 // entries not yet in the log
-        std::optional<Failure> problem;  // why the last attempt to write failed, until one succeeds
+        int waiting = 0;                     // entries not yet in the log
+        std::optional<Failure> problem;      // why the last attempt to write failed, until one succeeds
+        std::optional<Failure> syncProblem;  // why the journal could not be written, until it is
     };
 
-    GradeWriter(std::filesystem::path database, Scheduling scheduling, VerseNamer namer, std::string device);
+    GradeWriter(std::filesystem::path database, Scheduling scheduling, VerseNamer namer, std::string device,
+                std::optional<std::filesystem::path> syncFolder = std::nullopt);
     // Waits a moment for the last entries (finish()).
     ~GradeWriter();
     GradeWriter(const GradeWriter&) = delete;
@@ -52,11 +56,13 @@ private:
     void run();
     void writeNext(const LogEntry& entry);
     void takeInLeftovers();
+    void writeJournal();
 
     const std::filesystem::path database_;
     const Scheduling scheduling_;
     const VerseNamer namer_;
     const std::string device_;
+    const std::optional<std::filesystem::path> syncFolder_;
     const std::filesystem::path waitingFile_;
 
     mutable std::mutex mutex_;
@@ -64,6 +70,7 @@ private:
     std::deque<LogEntry> queue_;
     posix::FileDescriptor waiting_;  // the file beside the log, opened with the first entry
     std::optional<Failure> problem_;
+    std::optional<Failure> syncProblem_;
     bool stopping_ = false;
     bool abandoned_ = false;
 

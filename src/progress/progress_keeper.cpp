@@ -1,14 +1,14 @@
 #include "progress/progress_keeper.h"
 
-#include <unistd.h>
-
+#include <cctype>
 #include <exception>
-#include <random>
 #include <system_error>
 #include <utility>
 
+#include "progress/device_name.h"
 #include "progress/kept_scheduling.h"
 #include "progress/review_log.h"
+#include "progress/synced_grades.h"
 
 namespace corvalin {
 namespace {
@@ -16,7 +16,11 @@ namespace {
 // The notice stands on the bottom row, which has room for this much.
 constexpr std::size_t kNoticeWidth = 79;
 
-std::string noticeOf(const std::string& text) { return text.substr(0, kNoticeWidth); }
+std::string noticeOf(std::string text) {
+    if (!text.empty())
+        text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+    return text.substr(0, kNoticeWidth);
+}
 
 // A failure the writer may yet get past: it goes on trying, and the grades wait.
 bool mayPass(const Failure& failure) {
@@ -27,17 +31,6 @@ bool mayPass(const Failure& failure) {
 const Scheduling& usualScheduling() {
     static const Scheduling scheduling;
     return scheduling;
-}
-
-// This machine's host name and a few random letters, so that two machines of one name differ.
-std::string newDeviceName() {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
-        std::snprintf(host, sizeof host, "corvalin");
-    std::random_device random;
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, "-%04x", static_cast<unsigned>(random()) & 0xffffU);
-    return std::string(host) + suffix;
 }
 
 }  // namespace
@@ -51,7 +44,8 @@ ProgressKeeper::ProgressKeeper(Place place, Clock clock)
 
 ProgressKeeper ProgressKeeper::ofSettings(const RunSettings& settings, VerseNamer namer) {
     if (!settings.progress.database) return ProgressKeeper();
-    return ProgressKeeper(Place{*settings.progress.database, schedulingOf(settings), std::move(namer), {}});
+    return ProgressKeeper(Place{*settings.progress.database, schedulingOf(settings), std::move(namer),
+                                settings.device, settings.syncFolder});
 }
 
 ProgressKeeper::~ProgressKeeper() = default;
@@ -72,6 +66,23 @@ const Scheduling& ProgressKeeper::logScheduling() {
     if (!weightsRead_) place_->scheduling = withKeptWeights(place_->database, place_->scheduling);
     weightsRead_ = true;
     return place_->scheduling;
+}
+
+void ProgressKeeper::syncGrades() {
+    if (!place_ || !place_->syncFolder || failed_) return;
+    try {
+        const std::vector<std::string> notices = mergeSyncedGrades(
+            SyncedLog{place_->database, logScheduling(), place_->namer, place_->device, *place_->syncFolder});
+        if (!notices.empty()) {
+            notice_ = noticeOf(notices.front());
+            syncTold_ = true;
+        }
+    } catch (const Failure& failure) {
+        // Another program holding the log: merged next time.
+        if (!mayPass(failure)) fail(failure.what());
+    } catch (const std::exception& other) {
+        fail(other.what());
+    }
 }
 
 void ProgressKeeper::beginDrill() {
@@ -96,7 +107,8 @@ void ProgressKeeper::beginDrill() {
         }
     }
     device_ = device.empty() ? newDeviceName() : device;
-    writer_ = std::make_unique<GradeWriter>(place_->database, place_->scheduling, place_->namer, device_);
+    writer_ = std::make_unique<GradeWriter>(place_->database, place_->scheduling, place_->namer, device_,
+                                            place_->syncFolder);
 }
 
 std::string ProgressKeeper::nextUid() {
@@ -182,6 +194,9 @@ std::optional<std::string> ProgressKeeper::takeNotice() {
         } else if (!status.problem && waitingTold_) {
             waitingTold_ = false;
             notice_ = noticeOf("The grades that waited are written to the progress log.");
+        } else if (status.syncProblem && !syncTold_) {
+            syncTold_ = true;
+            notice_ = noticeOf(notSyncedNotice(*status.syncProblem));
         }
     }
     if (!notice_) return std::nullopt;

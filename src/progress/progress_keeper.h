@@ -30,13 +30,15 @@ public:
     static std::chrono::sys_seconds systemNow();
 
     // Where the log is and how it schedules (with the weights the log keeps, once it is read).
-    // `device` names this machine in the grades' uids when the log has no name for it yet;
-    // `namer` tells the verses a card's reference names.
+    // `device` names this machine in the grades' uids (else the log's name for it, else a new
+    // one); `namer` tells the verses a card's reference names; the grades are shared with the
+    // user's other machines through `syncFolder`.
     struct Place {
         std::filesystem::path database;
         Scheduling scheduling;
         VerseNamer namer;
         std::string device;
+        std::optional<std::filesystem::path> syncFolder = std::nullopt;
     };
 
     ProgressKeeper() = default;  // keeps nothing
@@ -47,6 +49,10 @@ public:
     ProgressKeeper(ProgressKeeper&&) noexcept;
     ProgressKeeper& operator=(ProgressKeeper&&) noexcept;
 
+    // Takes into the log what the other machines gave, through the sync folder, and writes this
+    // machine's journal there (mergeSyncedGrades): at the start of the full-screen program. The
+    // notice tells when the folder cannot be used. Never throws.
+    void syncGrades();
     // The log is wanted: whether it can be kept is found out now, and its writer started.
     void beginDrill();
     // Hands the grade to the log as it is, with a uid when it has none; gives the uid. Never
@@ -99,6 +105,7 @@ private:
     std::optional<std::string> notice_;
     bool failureTold_ = false;
     bool waitingTold_ = false;
+    bool syncTold_ = false;  // what was wrong with the sync folder is told once a run
 };
 
 }  // namespace corvalin

@@ -16,6 +16,8 @@ constexpr std::array<std::pair<ReviewMode, std::string_view>, 5> kModeNames = {{
 
 }  // namespace
 
+std::string_view machineOfUid(std::string_view uid) { return uid.substr(0, uid.find(':')); }
+
 std::string_view modeName(ReviewMode mode) {
     for (const auto& [named, name] : kModeNames) {
         if (named == mode) return name;

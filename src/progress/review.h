@@ -38,6 +38,9 @@ struct Review {
     std::string pack;  // the path of the pack it was asked from
 };
 
+// The machine a uid names: what comes before its first ':' ("laptop-3f2a" of "laptop-3f2a:17").
+std::string_view machineOfUid(std::string_view uid);
+
 // The mode as the log writes it ("drill", "retest", "typing"), and back; nothing for a text
 // that names no mode.
 std::string_view modeName(ReviewMode mode);

@@ -18,7 +18,7 @@ constexpr std::int64_t kApplicationId = 0x4352564C;
 
 // Migration n takes a database from version n to n + 1; a new database starts at 0. A change
 // to the schema is a new entry at the end, never an edit of one that has shipped.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<const char*, 3> kMigrations = {
     "CREATE TABLE cards (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE);"
     "CREATE TABLE reviews ("
     " time INTEGER NOT NULL,"
@@ -56,6 +56,15 @@ constexpr std::array<const char*, 2> kMigrations = {
     "ALTER TABLE reviews ADD COLUMN uid TEXT;"
     "CREATE UNIQUE INDEX reviews_by_uid ON reviews (uid);"
     "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;",
+
+    // What a machine shares through a sync folder: the entries given on it (a grade, by its row,
+    // or the uid of a grade taken back), numbered in the order given, for its journal, the grades
+    // so far among them; and the uids of the grades taken back, so that no journal read again
+    // brings one back.
+    "CREATE TABLE own_entries (number INTEGER PRIMARY KEY AUTOINCREMENT, review INTEGER, withdrawn TEXT);"
+    "INSERT INTO own_entries (review) SELECT rowid FROM reviews ORDER BY rowid;"
+    "CREATE TABLE withdrawn (uid TEXT PRIMARY KEY) WITHOUT ROWID;"
+    "CREATE INDEX card_names_by_card ON card_names (card, name);",
 };
 
 constexpr const char* kScheduleMeta = "schedule";
@@ -63,10 +72,7 @@ constexpr const char* kDeviceMeta = "device";
 constexpr const char* kWeightsMeta = "weights";
 constexpr const char* kFitMeta = "weights fitted";
 
-constexpr const char* kReadMeta = "SELECT value FROM meta WHERE name = ?";
-constexpr const char* kWriteMeta = "INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)";
-
-// A card's grades in the order they were given, as reviewFrom() reads them.
+// A card's grades in the order they were written, as reviewFrom() reads them.
 constexpr const char* kGradesOfCard =
     "SELECT uid, time, grade, rating, direction, mode, pack FROM reviews WHERE card = ? ORDER BY rowid";
 constexpr const char* kGradesOfOldCard =
@@ -180,7 +186,8 @@ ReviewLog::ReviewLog(const fs::path& path, const Scheduling& scheduling, Access 
             database_.path() + " was made by a newer corvalin (schema " + std::to_string(version_) + ")");
     }
     if (access == Access::ReadOnly) {
-        current_ = version_ == schemaVersion() && schedulesAreCurrent();
+        // The schedules kept since schema 2 are those a writer keeps now.
+        current_ = version_ >= 2 && schedulesAreCurrent();
         return;
     }
     useWriteAheadLog(database_);
@@ -203,14 +210,21 @@ ReviewLog::ReviewLog(const fs::path& path, const Scheduling& scheduling, Access 
         // The first logs knew a card only by its text.
         if (version == 1) giveVersesToOldCards(namer);
         version_ = schemaVersion();
-        if (!schedulesAreCurrent()) scheduleAfresh();
+        if (!schedulesAreCurrent()) scheduleAllAfresh();
     });
     current_ = true;
 }
 
-bool ReviewLog::schedulesAreCurrent() const {
-    return query(kReadMeta).bind(1, std::string(kScheduleMeta)).firstText() == scheduling_.fingerprint();
+ReviewLog::ReviewLog(ReviewLog&& other) noexcept
+    : database_(std::move(other.database_)),
+      scheduling_(std::move(other.scheduling_)),
+      version_(other.version_),
+      current_(other.current_),
+      unreadable_(other.unreadable_) {
+    other.prepared_.clear();
 }
+
+bool ReviewLog::schedulesAreCurrent() const { return metaValue(kScheduleMeta) == scheduling_.fingerprint(); }
 
 void ReviewLog::giveVersesToOldCards(const VerseNamer& namer) {
     if (!namer) return;
@@ -238,13 +252,13 @@ void ReviewLog::giveVersesToOldCards(const VerseNamer& namer) {
     }
 }
 
-void ReviewLog::scheduleAfresh() {
+void ReviewLog::scheduleAllAfresh() {
     database_.execute("DELETE FROM card_states; DELETE FROM review_days", "scheduling");
     std::vector<std::int64_t> cards;
     Statement& all = query("SELECT id FROM cards");
     while (all.step()) cards.push_back(all.integer(0));
     for (const std::int64_t card : cards) scheduleCardAfresh(card);
-    query(kWriteMeta).bind(1, std::string(kScheduleMeta)).bind(2, scheduling_.fingerprint()).run();
+    keepMetaValue(kScheduleMeta, scheduling_.fingerprint());
 }
 
 void ReviewLog::scheduleCardAfresh(std::int64_t card) {
@@ -351,56 +365,155 @@ void ReviewLog::addAll(std::span<const Review> reviews) {
 void ReviewLog::scheduleAfreshWhenOutdated() {
     // Another program may have scheduled the log afresh since it was opened, under other settings
     // or weights fitted meanwhile: every kept state is of one Scheduling.
-    if (!schedulesAreCurrent()) scheduleAfresh();
+    if (!schedulesAreCurrent()) scheduleAllAfresh();
+}
+
+bool ReviewLog::insert(const Review& review, std::int64_t card) {
+    Statement& insert = query(
+        "INSERT OR IGNORE INTO reviews (uid, time, card, pack, grade, rating, direction, mode)"
+        " SELECT ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM withdrawn WHERE uid = ?1)");
+    if (review.uid.empty()) {
+        insert.bindNull(1);
+    } else {
+        insert.bind(1, review.uid);
+    }
+    insert.bind(2, static_cast<std::int64_t>(review.time.time_since_epoch().count())).bind(3, card);
+    insert.bind(4, review.pack).bind(5, static_cast<std::int64_t>(review.grade));
+    if (review.rating) {
+        insert.bind(6, static_cast<std::int64_t>(*review.rating));
+    } else {
+        insert.bindNull(6);
+    }
+    insert.bind(7, static_cast<std::int64_t>(review.direction)).bind(8, std::string(modeName(review.mode)));
+    return insert.run() == 1;
 }
 
 void ReviewLog::write(const Review& review) {
-    {
-        if (!review.uid.empty() &&
-            query("SELECT 1 FROM reviews WHERE uid = ?").bind(1, review.uid).firstInteger()) {
-            return;  // written before: by this machine before a kill, or merged from another
-        }
-        const std::int64_t card = cardIdMaking(review.card);
-        Statement& insert = query(
-            "INSERT INTO reviews (uid, time, card, pack, grade, rating, direction, mode)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        if (review.uid.empty()) {
-            insert.bindNull(1);
-        } else {
-            insert.bind(1, review.uid);
-        }
-        insert.bind(2, static_cast<std::int64_t>(review.time.time_since_epoch().count())).bind(3, card);
-        insert.bind(4, review.pack).bind(5, static_cast<std::int64_t>(review.grade));
-        if (review.rating) {
-            insert.bind(6, static_cast<std::int64_t>(*review.rating));
-        } else {
-            insert.bindNull(6);
-        }
-        insert.bind(7, static_cast<std::int64_t>(review.direction))
-            .bind(8, std::string(modeName(review.mode)));
-        insert.run();
-        // The card's standing on the grade's day, moved on by the grade.
-        const ReviewDay day = scheduling_.calendar.dayOf(review.time);
-        CardStanding standing = keptStanding(card, day);
-        std::erase_if(standing.days, [&](const DayTally& tally) { return tally.day != day; });
-        addGrade(standing, review, scheduling_);
-        writeStanding(card, standing, false);
+    const std::int64_t card = cardIdMaking(review.card);
+    // Written before (by this machine before a kill, or taken in from another), or taken back.
+    if (!insert(review, card)) return;
+    query("INSERT INTO own_entries (review) VALUES (last_insert_rowid())").run();
+    // The card's standing on the grade's day, moved on by the grade; a grade that does not come
+    // last in time (another machine's came later) has the card's grades replayed.
+    const ReviewDay day = scheduling_.calendar.dayOf(review.time);
+    CardStanding standing = keptStanding(card, day);
+    if (standing.lastGraded && *standing.lastGraded >= review.time) {
+        scheduleCardAfresh(card);
+        return;
     }
+    std::erase_if(standing.days, [&](const DayTally& tally) { return tally.day != day; });
+    addGrade(standing, review, scheduling_);
+    writeStanding(card, standing, false);
+}
+
+std::optional<std::int64_t> ReviewLog::remove(const std::string& uid) {
+    query("INSERT OR IGNORE INTO withdrawn (uid) VALUES (?)").bind(1, uid).run();
+    const std::optional<std::int64_t> card =
+        query("SELECT card FROM reviews WHERE uid = ?").bind(1, uid).firstInteger();
+    if (card) query("DELETE FROM reviews WHERE uid = ?").bind(1, uid).run();
+    return card;
 }
 
 bool ReviewLog::withdraw(const std::string& uid) {
     bool found = false;
     database_.inTransaction("writing to", [&] {
-        const std::optional<std::int64_t> card =
-            query("SELECT card FROM reviews WHERE uid = ?").bind(1, uid).firstInteger();
+        const std::optional<std::int64_t> card = remove(uid);
         if (!card) return;
-        Statement& remove = query("DELETE FROM reviews WHERE uid = ?");
-        remove.bind(1, uid).run();
+        query("INSERT INTO own_entries (withdrawn) VALUES (?)").bind(1, uid).run();
         scheduleAfreshWhenOutdated();
         scheduleCardAfresh(*card);
         found = true;
     });
     return found;
+}
+
+int ReviewLog::takeIn(std::span<const LogEntry> entries, CardIds& changed) {
+    int taken = 0;
+    database_.inTransaction("writing to", [&] {
+        scheduleAfreshWhenOutdated();
+        std::map<std::string, std::int64_t, std::less<>> cards;  // by name: each looked up once
+        for (const LogEntry& entry : entries) {
+            if (const auto* withdrawal = std::get_if<Withdrawal>(&entry)) {
+                if (const std::optional<std::int64_t> card = remove(withdrawal->uid)) {
+                    changed.insert(*card);
+                    ++taken;
+                }
+                continue;
+            }
+            const Review& review = std::get<Review>(entry);
+            auto [known, unseen] = cards.try_emplace(review.card.name);
+            if (unseen) known->second = cardIdMaking(review.card);
+            if (insert(review, known->second)) {
+                changed.insert(known->second);
+                ++taken;
+            }
+        }
+    });
+    return taken;
+}
+
+void ReviewLog::scheduleAfresh(const CardIds& cards) {
+    database_.inTransaction("scheduling", [&] {
+        for (const std::int64_t card : cards) scheduleCardAfresh(card);
+    });
+}
+
+OwnEntries ReviewLog::ownEntriesAfter(std::int64_t after, int limit, const std::string& machine) {
+    OwnEntries found{{}, after};
+    database_.inTransaction("writing to", [&] {
+        query("UPDATE reviews SET uid = ? || ':' || rowid WHERE uid IS NULL").bind(1, machine).run();
+        Statement& entries = query(
+            "SELECT o.number, o.withdrawn, r.uid, r.time, r.grade, r.rating, r.direction, r.mode, r.pack,"
+            " c.key, (SELECT min(name) FROM card_names WHERE card = r.card)"
+            " FROM own_entries o LEFT JOIN reviews r ON r.rowid = o.review LEFT JOIN cards c ON c.id = r.card"
+            " WHERE o.number > ? ORDER BY o.number LIMIT ?");
+        entries.bind(1, after).bind(2, static_cast<std::int64_t>(limit));
+        while (entries.step()) {
+            found.through = entries.integer(0);
+            if (!entries.isNull(1)) {
+                found.entries.emplace_back(Withdrawal{entries.text(1)});
+            } else if (!entries.isNull(2)) {  // else taken back since
+                found.entries.emplace_back(reviewFrom(entries, 2, {entries.text(10), entries.text(9)}, true));
+            }
+        }
+    });
+    return found;
+}
+
+std::optional<std::int64_t> ReviewLog::lastOwnEntry() const {
+    if (version_ < schemaVersion()) return std::nullopt;
+    return query("SELECT coalesce(max(number), 0) FROM own_entries").firstInteger();
+}
+
+std::vector<MachineGrades> ReviewLog::machines(const std::string& here) const {
+    std::map<std::string, MachineGrades, std::less<>> found;
+    if (version_ >= 2) {
+        // Counted here: SQLite would sort every grade to group them, and cut every uid.
+        Statement& grades = query("SELECT uid, time FROM reviews");
+        while (grades.step()) {
+            const std::string uid = grades.text(0);
+            const std::string_view name = grades.isNull(0) ? std::string_view(here) : machineOfUid(uid);
+            auto known = found.find(name);
+            if (known == found.end())
+                known = found.emplace(std::string(name), MachineGrades{std::string(name), 0, {}}).first;
+            ++known->second.grades;
+            known->second.latest =
+                std::max(known->second.latest, sys_seconds(std::chrono::seconds(grades.integer(1))));
+        }
+    }
+    std::vector<MachineGrades> listed;
+    listed.reserve(found.size());
+    for (auto& [name, machine] : found) listed.push_back(std::move(machine));
+    return listed;
+}
+
+std::optional<std::string> ReviewLog::metaValue(const std::string& name) const {
+    if (version_ < 2) return std::nullopt;
+    return query("SELECT value FROM meta WHERE name = ?").bind(1, name).firstText();
+}
+
+void ReviewLog::keepMetaValue(const std::string& name, const std::string& value) {
+    query("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)").bind(1, name).bind(2, value).run();
 }
 
 CardStanding ReviewLog::keptStanding(std::int64_t card, ReviewDay since) const {
@@ -482,10 +595,7 @@ std::string ReviewLog::deviceName(const std::string& proposed) {
     return keptDeviceName().value_or(proposed);
 }
 
-std::optional<std::string> ReviewLog::keptDeviceName() const {
-    if (version_ < 2) return std::nullopt;
-    return query(kReadMeta).bind(1, std::string(kDeviceMeta)).firstText();
-}
+std::optional<std::string> ReviewLog::keptDeviceName() const { return metaValue(kDeviceMeta); }
 
 void ReviewLog::forEachRatedGrade(
     const std::function<bool(std::int64_t card, const Review& grade)>& visit) const {
@@ -523,10 +633,8 @@ std::set<std::int64_t> ReviewLog::cardsNamed(std::span<const std::string> names,
 }
 
 std::optional<WeightsFit> ReviewLog::keptFit() const {
-    if (version_ < 2) return std::nullopt;
-    const std::optional<std::string> weights =
-        query(kReadMeta).bind(1, std::string(kWeightsMeta)).firstText();
-    const std::optional<std::string> fit = query(kReadMeta).bind(1, std::string(kFitMeta)).firstText();
+    const std::optional<std::string> weights = metaValue(kWeightsMeta);
+    const std::optional<std::string> fit = metaValue(kFitMeta);
     if (!weights || !fit) return std::nullopt;
     return fitOfTexts(*weights, *fit);
 }
@@ -539,12 +647,9 @@ void ReviewLog::keepFit(const WeightsFit& fit) {
         std::exchange(scheduling_, Scheduling(scheduling_.calendar.dayStartHour(), parameters));
     try {
         database_.inTransaction("writing to", [&] {
-            query(kWriteMeta)
-                .bind(1, std::string(kWeightsMeta))
-                .bind(2, weightsText(parameters.weights))
-                .run();
-            query(kWriteMeta).bind(1, std::string(kFitMeta)).bind(2, fitText(fit)).run();
-            scheduleAfresh();
+            keepMetaValue(kWeightsMeta, weightsText(parameters.weights));
+            keepMetaValue(kFitMeta, fitText(fit));
+            scheduleAllAfresh();
         });
     } catch (...) {
         scheduling_ = std::move(before);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,11 +10,13 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "progress/card_identity.h"
 #include "progress/card_standing.h"
 #include "progress/review.h"
+#include "progress/review_line.h"
 #include "progress/scheduling.h"
 #include "progress/sqlite_database.h"
 #include "progress/weights_fit.h"
@@ -32,6 +35,23 @@ struct CardHistory {
     std::vector<Review> grades;
 };
 
+// Entries given on this machine (grades, and grades taken back), in the order given: what its
+// journal in a sync folder is made of.
+struct OwnEntries {
+    std::vector<LogEntry> entries;
+    std::int64_t through = 0;  // the number of the last entry read: where the next read goes on
+};
+
+// A machine whose grades the log holds: how many, and the time of the latest.
+struct MachineGrades {
+    std::string machine;
+    int grades = 0;
+    std::chrono::sys_seconds latest;
+};
+
+// Cards of the log that are to be scheduled afresh, by their ids.
+using CardIds = std::set<std::int64_t>;
+
 // Every grade ever given, in an SQLite database of the program's own (its application id says
 // so), with a schema version and its migrations. Each grade is one row, written in one
 // transaction with what it changes: the card's schedule (its FSRS state and due day) and the
@@ -49,13 +69,44 @@ public:
     // read. Throws Failure: a file that is not such a database is left untouched.
     ReviewLog(const std::filesystem::path& path, const Scheduling& scheduling, Access access,
               const VerseNamer& namer = {});
+    // Moved without the statements prepared so far, which name the database they were made for.
+    ReviewLog(ReviewLog&& other) noexcept;
+    ReviewLog& operator=(ReviewLog&&) = delete;
 
-    // Writes the grade, unless one of its uid is there already. Throws Failure.
+    // Writes a grade given on this machine, unless one of its uid is there already or was taken
+    // back. Throws Failure.
     void add(const Review& review);
-    // The same for many grades at once, in one transaction: grades merged from another machine.
+    // The same for many grades at once, in one transaction.
     void addAll(std::span<const Review> reviews);
-    // Takes back the grade of this uid, with all it changed; false when there is none. Throws Failure.
+    // Takes back the grade of this uid given on this machine, with all it changed; false when
+    // there is none. Throws Failure.
     bool withdraw(const std::string& uid);
+
+    // Runs `work` in one transaction: all it writes to the log, or nothing.
+    template <typename Work>
+    void inTransaction(Work&& work) const {
+        database_.inTransaction("writing to", std::forward<Work>(work));
+    }
+    // Takes in what other machines gave (read from their journals): each grade that is not here
+    // and was never taken back, and each grade taken back; their cards join `changed`, to be
+    // scheduled afresh once all are in. Gives how many changed the log. Throws Failure.
+    int takeIn(std::span<const LogEntry> entries, CardIds& changed);
+    // Schedules these cards afresh from all their grades (standingOf). Throws Failure.
+    void scheduleAfresh(const CardIds& cards);
+
+    // The entries given on this machine after number `after`, at most `limit` of them. A grade of
+    // the first logs, which had no uid, is given one of `machine` first. Throws Failure.
+    OwnEntries ownEntriesAfter(std::int64_t after, int limit, const std::string& machine);
+    // The number of the last entry given on this machine, 0 when none; nothing for a log of an
+    // older schema, whose entries are numbered when a writer brings it up to date.
+    std::optional<std::int64_t> lastOwnEntry() const;
+    // The machines whose grades the log holds, by the names in their uids, in the order of the
+    // names; the grades of the first logs, which had no uid, are `here`'s.
+    std::vector<MachineGrades> machines(const std::string& here) const;
+
+    // A value the log keeps for this machine beside the grades, by its name.
+    std::optional<std::string> metaValue(const std::string& name) const;
+    void keepMetaValue(const std::string& name, const std::string& value);
 
     // What the log tells of each card, by its name, in the order asked, with its days from
     // `since` on. A name the log has not seen is asked for by what it is (`namer`), so that a
@@ -100,12 +151,16 @@ private:
     CardStanding keptStanding(std::int64_t card, ReviewDay since) const;
     std::int64_t cardIdMaking(const CardIdentity& card);
     std::vector<Review> gradesOf(std::int64_t card) const;
-    void scheduleAfresh();
+    void scheduleAllAfresh();
     void scheduleAfreshWhenOutdated();
     void scheduleCardAfresh(std::int64_t card);
     void writeStanding(std::int64_t card, const CardStanding& standing, bool allDays);
     void giveVersesToOldCards(const VerseNamer& namer);
     void write(const Review& review);
+    // Writes the grade's row alone, unless one of its uid is there already or was taken back.
+    bool insert(const Review& review, std::int64_t card);
+    // Takes back the grade of this uid, for good: gives its card when it was there.
+    std::optional<std::int64_t> remove(const std::string& uid);
     bool schedulesAreCurrent() const;
 
     // The statement of this text, prepared once; reset for a new use.

@@ -46,11 +46,14 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : database_(std::exchange(other.database_, nullptr)), path_(std::move(other.path_)) {}
+    : database_(std::exchange(other.database_, nullptr)),
+      path_(std::move(other.path_)),
+      inTransaction_(other.inTransaction_) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     std::swap(database_, other.database_);
     std::swap(path_, other.path_);
+    std::swap(inTransaction_, other.inTransaction_);
     return *this;
 }
 
@@ -129,8 +132,9 @@ std::optional<std::string> Statement::firstText() {
     return found;
 }
 
-void Statement::run() {
+int Statement::run() {
     if (sqlite().sqlite3_step(statement_) != SQLITE_DONE) database_.fail("writing to");
+    return sqlite().sqlite3_changes(database_.handle());
 }
 
 std::int64_t Statement::integer(int column) const {

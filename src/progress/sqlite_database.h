@@ -36,14 +36,21 @@ public:
     [[noreturn]] void fail(const char* doing) const;
 
     // Runs `work` in one transaction that takes the write lock at once (BEGIN IMMEDIATE): all of
-    // it or, when it throws, none.
+    // it or, when it throws, none. Called within `work`, it joins the transaction under way.
     template <typename Work>
     void inTransaction(const char* doing, Work&& work) const {
+        if (inTransaction_) {
+            work();
+            return;
+        }
         execute("BEGIN IMMEDIATE", doing);
+        inTransaction_ = true;
         try {
             work();
             execute("COMMIT", doing);
+            inTransaction_ = false;
         } catch (...) {
+            inTransaction_ = false;
             rollBack();
             throw;
         }
@@ -54,6 +61,7 @@ private:
 
     sqlite3* database_ = nullptr;
     std::string path_;
+    mutable bool inTransaction_ = false;
 };
 
 // A prepared statement, finalised when it goes; reset for each use.
@@ -76,8 +84,9 @@ public:
     // reset after, so that it holds no read of the database open.
     std::optional<std::int64_t> firstInteger();
     std::optional<std::string> firstText();
-    // Steps a statement that gives no rows. Throws Failure.
-    void run();
+    // Steps a statement that gives no rows; gives the rows it inserted, changed or deleted.
+    // Throws Failure.
+    int run();
 
     std::int64_t integer(int column) const;
     double real(int column) const;

@@ -12,7 +12,8 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<KnownOption, 3> kDrillOptions = {{{"--due"}, {"--verse-first"}, {"--type"}}};
+constexpr std::array<KnownOption, 4> kDrillOptions = {
+    {{"--due"}, {"--verse-first"}, {"--type"}, kSyncOption}};
 
 int runDrillCommand(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() != 1) throw usageFailure("give exactly one pack");
@@ -23,7 +24,9 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
         arguments.has("--verse-first") ? DrillDirection::VerseToReference : DrillDirection::ReferenceToVerse,
         arguments.has("--due"), arguments.has("--type")};
     BibleLibrary bible = BibleLibrary::preferring(context.settings.bible);
-    ProgressKeeper progress = ProgressKeeper::ofSettings(context.settings, bible.verseNamer());
+    ProgressKeeper progress =
+        ProgressKeeper::ofSettings(withSyncOption(context.settings, arguments), bible.verseNamer());
+    progress.syncGrades();
     DrillPack pack;
     try {
         pack = loadDrillPack(request, context.settings.startFolder, progress);
@@ -33,6 +36,8 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
     pack.loaded.name = displayName(named.shown);
     if (pack.packCards == 0) throw problemWith(named.shown, "holds no cards");
     if (pack.loaded.cards.cardCount == 0) {
+        if (const std::optional<std::string> notice = progress.takeNotice())
+            context.streams.err << "corvalin: " << *notice << '\n';
         context.streams.out << "No card of " << named.shown << " is due now";
         if (pack.nextDue) context.streams.out << "; the next is due " << localTimeText(*pack.nextDue);
         context.streams.out << ".\n";
@@ -51,7 +56,7 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
 
 const Command drillCommand{
     "drill",
-    "PACK [--due] [--verse-first] [--type]",
+    "PACK [--due] [--verse-first] [--type] [--sync DIR]",
     "start the full-screen program at the drill of PACK",
     "Starts the full-screen program straight at the drill of PACK, reference to verse,\n"
     "without the title and the menus; after the drill, the program ends.\n"
@@ -65,7 +70,10 @@ const Command drillCommand{
     "                 first letter of each word, each key showing the next word in its\n"
     "                 place, wrong in red (? shows a word, Esc gives up the rest); verse\n"
     "                 to reference, the reference on one line. Enter takes the grade\n"
-    "                 proposed: 1 without a slip, else 2\n",
+    "                 proposed: 1 without a slip, else 2\n"
+    "  --sync DIR     the sync folder shared with your other machines, as CORVALIN_SYNC:\n"
+    "                 the grades they gave are taken in first, and each grade given\n"
+    "                 goes there too\n",
     kDrillOptions,
     runDrillCommand};
 

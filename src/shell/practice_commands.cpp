@@ -13,9 +13,9 @@
 namespace corvalin {
 namespace {
 
-constexpr std::array<KnownOption, 4> kTodayOptions = {
-    {{"--new", true}, {"--packs", true}, {"--type"}, {"--verse-first"}}};
-constexpr std::array<KnownOption, 2> kLearnOptions = {{{"--type"}, {"--verse-first"}}};
+constexpr std::array<KnownOption, 5> kTodayOptions = {
+    {{"--new", true}, {"--packs", true}, {"--type"}, {"--verse-first"}, kSyncOption}};
+constexpr std::array<KnownOption, 3> kLearnOptions = {{{"--type"}, {"--verse-first"}, kSyncOption}};
 
 PracticeOptions optionsOf(const CommandArguments& arguments) {
     return {
@@ -33,6 +33,14 @@ int newCardsOf(const CommandArguments& arguments, const RunSettings& settings) {
         throw usageFailure("--new takes a number of new cards, from 0 to 999");
     }
     return count;
+}
+
+// The log keeper of a practice, with what the user's other machines gave taken in first.
+ProgressKeeper keeperOf(const CommandArguments& arguments, const RunSettings& settings, BibleLibrary& bible) {
+    ProgressKeeper progress =
+        ProgressKeeper::ofSettings(withSyncOption(settings, arguments), bible.verseNamer());
+    progress.syncGrades();
+    return progress;
 }
 
 // The practice in the full-screen program, which ends with it.
@@ -56,9 +64,11 @@ int runToday(const CommandArguments& arguments, CommandContext& context) {
     std::vector<std::filesystem::path> paths;
     for (const NamedPack& pack : packsNamedOrAll(arguments.operands, settings)) paths.push_back(pack.path);
     BibleLibrary bible = BibleLibrary::preferring(settings.bible);
-    ProgressKeeper progress = ProgressKeeper::ofSettings(settings, bible.verseNamer());
+    ProgressKeeper progress = keeperOf(arguments, settings, bible);
     Practice practice = practiceOfToday(paths, progress, newCardsOf(arguments, settings));
     if (practice.queue.empty()) {
+        if (const std::optional<std::string> notice = progress.takeNotice())
+            context.streams.err << "corvalin: " << *notice << '\n';
         const std::optional<ReviewDay> next = nextDueDay(practice);
         context.streams.out << "Nothing is due and nothing is new today";
         if (next)
@@ -74,7 +84,7 @@ int runLearn(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.empty()) throw usageFailure("needs a PACK");
     const NamedPack pack = packNamed(arguments.operands.front(), context.settings).orThrow();
     BibleLibrary bible = BibleLibrary::preferring(context.settings.bible);
-    ProgressKeeper progress = ProgressKeeper::ofSettings(context.settings, bible.verseNamer());
+    ProgressKeeper progress = keeperOf(arguments, context.settings, bible);
     const std::span<const std::string> references = std::span(arguments.operands).subspan(1);
     Practice practice = practiceOfLearning(pack.path, references, progress);
     if (practice.queue.empty()) {
@@ -89,7 +99,7 @@ int runLearn(const CommandArguments& arguments, CommandContext& context) {
 
 const Command todayCommand = {
     .name = "today",
-    .synopsis = "[PACK...] [--packs DIR] [--new N] [--type] [--verse-first]",
+    .synopsis = "[PACK...] [--packs DIR] [--new N] [--type] [--verse-first] [--sync DIR]",
     .summary = "a day's practice: the cards due in every pack, then new ones to learn",
     .details =
         "Starts the full-screen program at one practice over every pack of the pack folder\n"
@@ -103,14 +113,16 @@ const Command todayCommand = {
         "\n"
         "  --new N        new cards today, at most\n"
         "  --type         type the answers, as drill --type\n"
-        "  --verse-first  verse to reference\n",
+        "  --verse-first  verse to reference\n"
+        "  --sync DIR     the sync folder shared with your other machines, as\n"
+        "                 CORVALIN_SYNC: the grades they gave are taken in first\n",
     .options = kTodayOptions,
     .run = runToday,
 };
 
 const Command learnCommand = {
     .name = "learn",
-    .synopsis = "PACK [REFERENCE...] [--type] [--verse-first]",
+    .synopsis = "PACK [REFERENCE...] [--type] [--verse-first] [--sync DIR]",
     .summary = "learn the new cards of a pack, or those named, step by step",
     .details =
         "Starts the full-screen program at the learning steps for the new cards of PACK,\n"

@@ -63,6 +63,7 @@ Program programOf(TextConsole& console, const RunSettings& settings) {
 void runProgram(Program& program) {
     discardProgramState(program);
     initialiseProgram(program);
+    program.progress.syncGrades();
     runProgramFrom(program, [&] { return showTitleScreen(program.console); });
 }
 

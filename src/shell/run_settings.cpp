@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "progress/device_name.h"
 #include "progress/fsrs_parameters.h"
 #include "progress/review_day.h"
 
@@ -75,6 +76,15 @@ Result<RunSettings> settingsFrom(const Environment& environment, const fs::path&
     if (const auto packs = packsOption ? packsOption : given(environment, "CORVALIN_PACKS"))
         settings.packFolder = startFolder / *packs;
     settings.progress = progressFrom(environment, startFolder, settings.dataHome);
+    if (const auto sync = given(environment, "CORVALIN_SYNC")) settings.syncFolder = startFolder / *sync;
+    if (const auto device = given(environment, "CORVALIN_DEVICE")) {
+        if (!isDeviceName(*device)) {
+            return Failure::saying(
+                FailureKind::NotUnderstood,
+                "CORVALIN_DEVICE must be a name of letters, digits, '.', '-' and '_', at most 64");
+        }
+        settings.device = *device;
+    }
     settings.bible = given(environment, "CORVALIN_BIBLE").value_or("");
     if (const auto printer = given(environment, "CORVALIN_PRINTER"))
         settings.printerFile = startFolder / *printer;

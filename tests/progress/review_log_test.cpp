@@ -16,6 +16,7 @@
 
 #include "base/failure.h"
 #include "progress/kept_scheduling.h"
+#include "standing_text.h"
 #include "support/ordinary_user.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
@@ -233,6 +234,13 @@ TEST_F(ReviewLogTest, BringsAFirstLogUpToDate) {
     ASSERT_TRUE(verse.state);
     EXPECT_EQ(verse.state->reviews, 2);
     EXPECT_EQ(queried("PRAGMA application_id"), std::to_string(0x4352564C) + "\n");
+    // Every grade it held was given on this machine, and goes into its journal with a uid of its.
+    ReviewLog written("progress.sqlite3", kUtcDays, Access::ReadWrite);
+    const OwnEntries own = written.ownEntriesAfter(0, 10, "here");
+    EXPECT_EQ(own.through, 3);
+    ASSERT_EQ(own.entries.size(), 3U);
+    EXPECT_EQ(std::get<Review>(own.entries[0]).uid, "here:1");
+    EXPECT_EQ(std::get<Review>(own.entries[2]).card.key, "text:Memo\nPray");
 }
 
 // A log that may only be read is read: due and stats write nothing.
@@ -415,6 +423,116 @@ TEST_F(ReviewLogTest, TwoProgramsWritingAtOnceBothKeepEveryGrade) {
     }
     EXPECT_EQ(gradesOf(writer(), "first"), kEach);
     EXPECT_EQ(gradesOf(writer(), "second"), kEach);
+}
+
+}  // namespace
+}  // namespace corvalin
+
+namespace corvalin {
+namespace {
+
+std::vector<std::string> uidsOf(const OwnEntries& own) {
+    std::vector<std::string> uids;
+    for (const LogEntry& entry : own.entries) {
+        if (const auto* grade = std::get_if<Review>(&entry)) {
+            uids.push_back(grade->uid);
+        } else {
+            uids.push_back("taken back " + std::get<Withdrawal>(entry).uid);
+        }
+    }
+    return uids;
+}
+
+// Grades another machine gave are taken in once, and a grade taken back never comes back; their
+// cards are scheduled from all their grades in the order of their times, so two logs that got
+// the same grades in other orders agree.
+TEST_F(ReviewLogTest, TakesInOtherMachinesGradesOnceAndSchedulesThemInTheOrderOfTheirTimes) {
+    const std::vector<LogEntry> fromThere{
+        review(at(0), "A", Rating::Good, "there:1"), review(at(2), "A", Rating::Again, "there:2"),
+        review(at(5), "A", Rating::Good, "there:3"), review(at(1), "B", Rating::Good, "there:4")};
+    const Review fromHere = review(at(1), "A", Rating::Good, "here:1");
+    ReviewLog here = writer("here.sqlite3");
+    here.add(fromHere);
+    CardIds changed;
+    EXPECT_EQ(here.takeIn(fromThere, changed), 4);
+    EXPECT_EQ(here.takeIn(fromThere, changed), 0);
+    EXPECT_EQ(changed.size(), 2U);
+    here.scheduleAfresh(changed);
+
+    ReviewLog there = writer("there.sqlite3");
+    for (const LogEntry& entry : fromThere) there.add(std::get<Review>(entry));
+    CardIds thereChanged;
+    there.takeIn(std::vector<LogEntry>{fromHere}, thereChanged);
+    there.scheduleAfresh(thereChanged);
+
+    const std::vector<DayReview> inTime{{dayOf(at(0)), Rating::Good},
+                                        {dayOf(at(1)), Rating::Good},
+                                        {dayOf(at(2)), Rating::Again},
+                                        {dayOf(at(5)), Rating::Good}};
+    EXPECT_DOUBLE_EQ(standingOf(here, "A").state->stability, kUtcDays.scheduler.replay(inTime)->stability);
+    for (const std::string name : {"A", "B"}) {
+        EXPECT_EQ(textOf(standingOf(here, name)), textOf(standingOf(there, name))) << name;
+    }
+
+    CardIds takenBack;
+    EXPECT_EQ(here.takeIn(std::vector<LogEntry>{Withdrawal{"there:2"}}, takenBack), 1);
+    here.scheduleAfresh(takenBack);
+    EXPECT_EQ(here.takeIn(fromThere, takenBack), 0);
+    EXPECT_EQ(gradesOf(here, "A"), 3U);
+    EXPECT_EQ(standingOf(here, "A").state->lapses, 0);
+    // Nor does this machine's own grade come back once taken back.
+    EXPECT_TRUE(here.withdraw("here:1"));
+    here.add(fromHere);
+    EXPECT_EQ(gradesOf(here, "A"), 2U);
+}
+
+// A clock that ran ahead dated a grade days ahead: the grade given after it, on the real day,
+// still schedules the card from that day, however its grades are replayed.
+TEST_F(ReviewLogTest, AGradeDatedAheadByAClockHidesNoCardWhenItsGradesAreReplayed) {
+    const std::vector<LogEntry> given{review(at(30), "A", Rating::Good, "m:1"),
+                                      review(at(1), "A", Rating::Again, "m:2")};
+    ReviewLog log = writer();
+    for (const LogEntry& entry : given) log.add(std::get<Review>(entry));
+    EXPECT_EQ(standingOf(log, "A").state->due, dayOf(at(1)));
+    log.add(review(at(1, 2), "A", Rating::Good, "m:3"));
+    ASSERT_TRUE(log.withdraw("m:3"));
+    EXPECT_EQ(standingOf(log, "A").state->due, dayOf(at(1)));
+
+    ReviewLog other = writer("other.sqlite3");
+    CardIds changed;
+    other.takeIn(given, changed);
+    other.scheduleAfresh(changed);
+    EXPECT_EQ(textOf(standingOf(other, "A")), textOf(standingOf(log, "A")));
+}
+
+// What this machine gave, for its journal: its grades and the grades it took back, in the order
+// given, not what it took in; a grade without uid gets one of the machine's.
+TEST_F(ReviewLogTest, ListsTheEntriesGivenOnThisMachineInTheOrderGiven) {
+    ReviewLog log = writer();
+    log.add(review(at(0), "A", Rating::Good, "m:10"));
+    log.add(review(at(1), "A"));
+    CardIds changed;
+    log.takeIn(std::vector<LogEntry>{review(at(2), "B", Rating::Good, "other:1")}, changed);
+    log.add(review(at(3), "C", Rating::Good, "m:20"));
+    log.withdraw("m:20");
+    // In the row the grade taken back had: listed where that grade was, and again after.
+    log.add(review(at(4), "C", Rating::Good, "m:30"));
+    EXPECT_EQ(log.lastOwnEntry(), 5);
+    const OwnEntries first = log.ownEntriesAfter(0, 2, "m");
+    EXPECT_EQ(first.through, 2);
+    EXPECT_EQ(uidsOf(first), (std::vector<std::string>{"m:10", "m:2"}));
+    const OwnEntries rest = log.ownEntriesAfter(first.through, 10, "m");
+    EXPECT_EQ(rest.through, 5);
+    EXPECT_EQ(uidsOf(rest), (std::vector<std::string>{"m:30", "taken back m:20", "m:30"}));
+    EXPECT_EQ(uidsOf(log.ownEntriesAfter(rest.through, 10, "m")), std::vector<std::string>{});
+
+    const std::vector<MachineGrades> machines = log.machines("m");
+    ASSERT_EQ(machines.size(), 2U);
+    EXPECT_EQ(machines[0].machine, "m");
+    EXPECT_EQ(machines[0].grades, 3);
+    EXPECT_EQ(machines[0].latest, at(4));
+    EXPECT_EQ(machines[1].machine, "other");
+    EXPECT_EQ(machines[1].grades, 1);
 }
 
 }  // namespace

@@ -39,20 +39,43 @@ TEST(ProgressSetting, WithoutOneSaysWhy) {
 }
 
 TEST(RunSettings, PathsAreMadeWholeFromTheStartingFolder) {
-    const RunSettings settings = settingsWith(
-        {{"CORVALIN_PACKS", "packs"}, {"CORVALIN_PRINTER", "out.txt"}, {"CORVALIN_BIBLE", "web"}});
+    const RunSettings settings = settingsWith({{"CORVALIN_PACKS", "packs"},
+                                               {"CORVALIN_PRINTER", "out.txt"},
+                                               {"CORVALIN_BIBLE", "web"},
+                                               {"CORVALIN_SYNC", "Sync/corvalin"}});
     EXPECT_EQ(settings.packFolder, fs::path("/start/packs"));
     EXPECT_EQ(settings.printerFile, fs::path("/start/out.txt"));
+    EXPECT_EQ(settings.syncFolder, fs::path("/start/Sync/corvalin"));
     EXPECT_EQ(settings.bible, "web");
     EXPECT_EQ(settings.startFolder, fs::path("/start"));
 }
 
 TEST(RunSettings, EmptySettingsAreNoSettings) {
-    const RunSettings settings =
-        settingsWith({{"CORVALIN_PACKS", ""}, {"CORVALIN_PRINTER", ""}, {"LPDEST", ""}});
+    const RunSettings settings = settingsWith({{"CORVALIN_PACKS", ""},
+                                               {"CORVALIN_PRINTER", ""},
+                                               {"LPDEST", ""},
+                                               {"CORVALIN_SYNC", ""},
+                                               {"CORVALIN_DEVICE", ""}});
     EXPECT_FALSE(settings.packFolder);
     EXPECT_FALSE(settings.printerFile);
     EXPECT_FALSE(settings.printerQueue);
+    EXPECT_FALSE(settings.syncFolder);
+    EXPECT_EQ(settings.device, "");
+}
+
+// The machine's name goes into a file name and before the ':' of every uid.
+TEST(RunSettings, TheDeviceNameIsTakenOrRefusedSayingWhy) {
+    EXPECT_EQ(settingsWith({{"CORVALIN_DEVICE", "laptop-2.home_x"}}).device, "laptop-2.home_x");
+    for (const std::string& name :
+         std::vector<std::string>{"my/laptop", "lap:top", "lap top", std::string(65, 'a')}) {
+        const Result<RunSettings> refused = settingsFrom(
+            [&](std::string_view asked) {
+                return asked == "CORVALIN_DEVICE" ? std::optional(name) : std::nullopt;
+            },
+            "/start", std::nullopt);
+        ASSERT_FALSE(refused) << name;
+        EXPECT_TRUE(std::string(refused.failure().what()).starts_with("CORVALIN_DEVICE")) << name;
+    }
 }
 
 TEST(RunSettings, TheDayStartAndTheRetentionAreReadOrRefusedSayingWhy) {
