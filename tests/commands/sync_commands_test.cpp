@@ -99,6 +99,11 @@ TEST_F(SyncCommands, DueAndStatsTakeInTheOtherMachinesGradesAndNameEachMachine) 
         << stats.out;
     const ProgramRun tsv = synced("desktop", {"stats", "--format", "tsv", "TWO.PAK"});
     EXPECT_EQ(tsv.out.find("machines"), std::string::npos) << tsv.out;
+
+    // Synced both ways, the two machines know every card alike.
+    const std::string laptopCards = synced("laptop", {"due", "TWO.PAK", "--cards", "--format", "tsv"}).out;
+    EXPECT_NE(laptopCards.find("Rom 3:23\tTWO.PAK\tlearning\t"), std::string::npos) << laptopCards;
+    EXPECT_EQ(synced("desktop", {"due", "TWO.PAK", "--cards", "--format", "tsv"}).out, laptopCards);
 }
 
 // A machine named by its host keeps that name: every run writes the same journal.
