@@ -13,7 +13,8 @@ namespace corvalin {
 // Where the review log is kept, or why it is not.
 struct ProgressSetting {
     std::optional<std::filesystem::path> database;
-    std::string whyNone;  // for the user, when there is no database
+    std::string whyNone;     // for the user, when there is no database
+    bool turnedOff = false;  // by the user, who needs no telling
 };
 
 // A setting as the user gave it, for messages that name it: LPDEST=laser.

@@ -13,6 +13,8 @@
 #include "bible/bible_choice.h"
 #include "bible/bible_library.h"
 #include "bible/reference_syntax.h"
+#include "commands/command_files.h"
+#include "commands/pack_check.h"
 #include "commands/pack_text.h"
 #include "console/code_page_437.h"
 #include "packs/pack_folder.h"
@@ -95,6 +97,17 @@ int runLookup(const CommandArguments& arguments, CommandContext& context) {
     return 0;
 }
 
+// Cards added after a damaged record would be read out of step with it: a pack that check finds
+// unsound is left as it is, for the user to mend.
+void refuseUnsound(const std::string& pack) {
+    const PackFileBytes bytes = readPackFile(pack);
+    if (bytes.length == 0) return;  // new, or emptied: the cards are its first
+    const std::vector<std::string> problems = packProblems(bytes.bytes, bytes.length);
+    if (problems.empty()) return;
+    throw Failure::saying(FailureKind::Damaged, "it is not sound (" + problems.front() +
+                                                    "; corvalin check tells all): nothing was added");
+}
+
 int runAdd(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() < 2) throw usageFailure("needs PACK and a REFERENCE");
     const NamedPack named = packNamed(arguments.operands.front(), context.settings).orThrow();
@@ -106,6 +119,7 @@ int runAdd(const CommandArguments& arguments, CommandContext& context) {
     PakFile pack;
     try {
         pack = PakFile::openForWriting(packName, PakFile::IfMissing::Create);
+        refuseUnsound(packName);
         const std::set<std::string> held =
             arguments.has("--duplicates") ? std::set<std::string>() : referencesIn(pack);
         std::vector<std::string> records;

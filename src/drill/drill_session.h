@@ -22,6 +22,7 @@ enum class CardStatus : std::int16_t {
     Missed = 2,
     MissedOnRetest = 3,
     KnownOnRetest = 4,
+    LeftOut = 5,  // nothing to ask: a typed drill of a card without verse words
 };
 
 // A card missed in the latest drill, to be asked once in a retest: its number in the pack.

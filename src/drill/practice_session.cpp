@@ -98,16 +98,18 @@ private:
                     break;
                 }
             } else {
-                const ReviewMode mode = options_.typed ? ReviewMode::Typing : ReviewMode::Practice;
+                // A due card must be asked: one without a verse to type is said instead.
+                const bool typed = options_.typed && (view.direction == DrillDirection::VerseToReference ||
+                                                      hasWordsToType(texts));
+                const ReviewMode mode = typed ? ReviewMode::Typing : ReviewMode::Practice;
                 const GradeTaken graded = [&](Grade grade, Rating rating) {
                     // The same card again at once tells the scheduler nothing.
                     log(grade, grade == Grade::InstantReview ? std::nullopt : std::optional(rating), mode);
                 };
                 const auto left = static_cast<std::int16_t>(practice_.queue.size());
                 const AskedCard asked =
-                    options_.typed
-                        ? askTyped(tools_.console, tools_.bible, view, texts, left, graded, !taken_.empty())
-                        : askUntilGraded(tools_.console, view, texts, left, graded, !taken_.empty());
+                    typed ? askTyped(tools_.console, tools_.bible, view, texts, left, graded, !taken_.empty())
+                          : askUntilGraded(tools_.console, view, texts, left, graded, !taken_.empty());
                 if (asked.takenBack) {
                     takeBack();
                     continue;

@@ -36,6 +36,8 @@ void gradeCard(TextConsole& console, DrillSession& session, std::int16_t card, G
     showVersesLeft(console, cardsLeft(state));
 }
 
+constexpr std::string_view kLeftOutNotice = "A card without a verse to type was left out.";
+
 }  // namespace
 
 void runDrill(DrillTools& tools) {
@@ -44,10 +46,19 @@ void runDrill(DrillTools& tools) {
     tools.progress.beginDrill();
     tools.session.rated.clear();
     const ReviewMode mode = tools.session.typed ? ReviewMode::Typing : ReviewMode::Drill;
+    bool leftOut = false;  // told on the next question
     while (cardsLeft(tools.session.state) > 0) {
         const std::int16_t n = pickNextCard(tools);
         const CardTexts card{cards.references[n], cards.verseLines[n]};
+        if (tools.session.typed && view.direction == DrillDirection::ReferenceToVerse && !hasWordsToType(card)) {
+            // No answer could be right or wrong: the card is neither scored nor logged.
+            statusTable(tools.session)[n] = CardStatus::LeftOut;
+            --cardsLeft(tools.session.state);
+            leftOut = true;
+            continue;
+        }
         takeProgressNotice(tools.progress, view);
+        if (view.notice.empty() && std::exchange(leftOut, false)) view.notice = kLeftOutNotice;
         const std::int16_t left = cardsLeft(tools.session.state);
         const GradeTaken log = [&](Grade grade, Rating rating) {
             logGrade(tools, card, grade, rating, mode);
@@ -59,6 +70,7 @@ void runDrill(DrillTools& tools) {
         if (!grade) return showDrillEndedEarly(tools.console);
         gradeCard(tools.console, tools.session, n, *grade);
     }
+    if (leftOut) writeNotice(tools.console, kLeftOutNotice);
     showQuizComplete(tools.console);
 }
 

@@ -46,10 +46,12 @@ void drawQuestion(TextConsole& console, const QuestionView& view, const CardText
     console.writeSpaces(80);
     console.moveCursor(2, 38);
     console.writeLine(view.packName.substr(0, shownPackNameLength));
-    if (!view.notice.empty()) {
-        console.moveCursor(24, 1);
-        console.write(view.notice.substr(0, Screen::columns - 1));
-    }
+    if (!view.notice.empty()) writeNotice(console, view.notice);
+}
+
+void writeNotice(TextConsole& console, std::string_view notice) {
+    console.moveCursor(24, 1);
+    console.write(notice.substr(0, Screen::columns - 1));
 }
 
 void revealAnswer(TextConsole& console, const QuestionView& view, const CardTexts& card) {

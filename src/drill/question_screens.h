@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/text_console.h"
 #include "packs/scripture_card.h"
@@ -46,6 +47,8 @@ void writeVerseLines(TextConsole& console, const CardTexts& card);
 // Waits for "1", "2" or "3", or Enter for the proposed grade when there is one; every other
 // key is ignored, but Escape, which ends the drill or the retest early and gives nothing.
 std::optional<Grade> readGrade(TextConsole& console, std::optional<Grade> proposed = std::nullopt);
+// A line on row 24, under all that the screens show.
+void writeNotice(TextConsole& console, std::string_view notice);
 // The VERSES LEFT counter on row 3.
 void showVersesLeft(TextConsole& console, std::int16_t left);
 

@@ -1,5 +1,6 @@
 #include "drill/typed_recall.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,11 @@ VerseTyped typeVerse(TextConsole& console, const CardTexts& card, bool mayTakeBa
         showLoose();
     }
     return typed;
+}
+
+bool hasWordsToType(const CardTexts& card) {
+    const std::vector<VerseWord> words = verseWords(card.lineFields);
+    return std::ranges::any_of(words, [](const VerseWord& word) { return word.key != 0; });
 }
 
 AskedCard askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView& view, const CardTexts& card,

@@ -21,6 +21,8 @@ struct VerseTyped {
 // ? (a hint), red for the words given up with Escape. With `mayTakeBack`, Backspace before the
 // first word ends it at once, to take the last grade back.
 VerseTyped typeVerse(TextConsole& console, const CardTexts& card, bool mayTakeBack = false);
+// Whether the verse has a word to type: a card of blanks and punctuation has none.
+bool hasWordsToType(const CardTexts& card);
 
 // Asks a card as askUntilGraded does, with the answer typed instead of said: reference to verse,
 // the first letter of each word, each key showing the next word in its place; verse to

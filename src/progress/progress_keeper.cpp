@@ -43,7 +43,12 @@ ProgressKeeper::ProgressKeeper(Place place, Clock clock)
     : place_(std::make_unique<Place>(std::move(place))), clock_(std::move(clock)) {}
 
 ProgressKeeper ProgressKeeper::ofSettings(const RunSettings& settings, VerseNamer namer) {
-    if (!settings.progress.database) return ProgressKeeper();
+    if (!settings.progress.database) {
+        ProgressKeeper none;
+        if (!settings.progress.turnedOff)
+            none.notice_ = noticeOf("Progress is not kept: " + settings.progress.whyNone);
+        return none;
+    }
     return ProgressKeeper(Place{*settings.progress.database, schedulingOf(settings), std::move(namer),
                                 settings.device, settings.syncFolder});
 }

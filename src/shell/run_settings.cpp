@@ -30,7 +30,7 @@ std::optional<fs::path> dataHomeFrom(const Environment& environment) {
 ProgressSetting progressFrom(const Environment& environment, const fs::path& startFolder,
                              const std::optional<fs::path>& dataHome) {
     const std::optional<std::string> setting = given(environment, "CORVALIN_PROGRESS");
-    if (setting == "off") return {std::nullopt, "the progress log is off (CORVALIN_PROGRESS=off)"};
+    if (setting == "off") return {std::nullopt, "the progress log is off (CORVALIN_PROGRESS=off)", true};
     if (setting) return {startFolder / *setting, {}};
     if (!dataHome) {
         return {

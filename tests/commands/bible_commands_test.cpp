@@ -91,5 +91,16 @@ TEST(BibleCommands, AddAppendsToAPackAndRefusesWhatWouldPassAHundredAndTwentyCar
     EXPECT_FALSE(std::filesystem::exists(folder / "NONE.PAK")) << "no pack is made for nothing";
 }
 
+TEST(BibleCommands, AddLeavesAPackThatIsNotSoundAsItIs) {
+    const ScratchFolder folder;
+    const std::string partial = samplePack(3).substr(0, 1000);  // two cards and part of a third
+    writeFile(folder / "CUT.PAK", partial);
+    const ProgramRun refused = runCorvalin({"add", "CUT.PAK", "John 3:16"}, {.folder = folder.path()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.starts_with("corvalin: CUT.PAK: it is not sound (")) << refused.err;
+    EXPECT_TRUE(refused.err.ends_with("; corvalin check tells all): nothing was added\n")) << refused.err;
+    EXPECT_EQ(readFile(folder / "CUT.PAK"), partial);
+}
+
 }  // namespace
 }  // namespace corvalin

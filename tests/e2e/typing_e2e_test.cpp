@@ -76,6 +76,22 @@ TEST_F(TypedDrill, AVerseTypedRightShowsEveryWordInTheDrillsColourAndProposesOne
     EXPECT_TRUE(shows(3, 18, " # CORRECT = 1"));
 }
 
+TEST_F(TypedDrill, ACardWithoutAVerseToTypeIsLeftOutWithANote) {
+    writeFile(workingDirectory_ / "BLANK.PAK", cardRecord("Selah", {"", " - ", "", "", "", ""}) +
+                                                   cardRecord("John 3:16", {"For God so loved the world"}));
+    ASSERT_TRUE(startTyping({"BLANK.PAK"}));
+    constexpr std::string_view kNote = "A card without a verse to type was left out.";
+    const bool toldAtOnce = session().text(24, 1, static_cast<int>(kNote.size())) == kNote;
+    EXPECT_TRUE(shows(7, 36, "John 3:16")) << "the only card to ask";
+    session().type("fgsltw");
+    ASSERT_TRUE(verdict("6 of 6 words:  grade 1 proposed, Enter takes it"));
+    session().press(Key::Enter);
+    EXPECT_TRUE(shows(17, 18, kQuizzed));
+    EXPECT_TRUE(shows(3, 1, " # ASKED = 1"));
+    // Told on the question after it, or on the end screen when it was the last card drawn.
+    EXPECT_TRUE(toldAtOnce || shows(24, 1, kNote));
+}
+
 TEST_F(TypedDrill, AWrongLetterShowsThatWordInLightRedAndProposesTwo) {
     ASSERT_TRUE(startTyping({"ONE.PAK"}));
     session().type("tx" + std::string(kRightKeys.substr(2)));

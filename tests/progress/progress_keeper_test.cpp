@@ -200,6 +200,18 @@ TEST_F(ProgressKeeperTest, KeepsNothingWhenOffAndOpensNothingBeforeTheFirstDrill
     EXPECT_FALSE(std::filesystem::exists("progress.sqlite3"));
 }
 
+// Turned off, the log needs no word; with nowhere to keep it, the drill says what is missing.
+TEST_F(ProgressKeeperTest, ALogWithNoPlaceIsToldAndOneTurnedOffIsNot) {
+    RunSettings settings;
+    settings.progress = {std::nullopt, "the progress log is off (CORVALIN_PROGRESS=off)", true};
+    EXPECT_EQ(ProgressKeeper::ofSettings(settings, {}).takeNotice(), std::nullopt);
+    settings.progress = {std::nullopt, "there is no folder to keep the progress log in: set HOME", false};
+    ProgressKeeper nowhere = ProgressKeeper::ofSettings(settings, {});
+    EXPECT_EQ(nowhere.takeNotice(),
+              "Progress is not kept: there is no folder to keep the progress log in: set HOME");
+    EXPECT_EQ(nowhere.takeNotice(), std::nullopt);
+}
+
 // Another program that holds the log (sqlite3 in a write transaction) holds no drill up: the
 // grades wait, the line says so, and they are written once it lets go.
 TEST_F(ProgressKeeperTest, GradesWaitWhileAnotherProgramHoldsTheLogAndAreWrittenAfter) {
