@@ -102,16 +102,7 @@ void TextConsole::poll() {
     while (auto key = receive(milliseconds(0))) typeAhead_.push_back(*key);
 }
 
-std::string TextConsole::readLine(std::string_view prompt) {
-    return *readLineOf(prompt, maxLineLength, false);
-}
-
-std::optional<std::string> TextConsole::readShortLine(std::string_view prompt, std::size_t longest) {
-    return readLineOf(prompt, longest, true);
-}
-
-std::optional<std::string> TextConsole::readLineOf(std::string_view prompt, std::size_t longest,
-                                                   bool escapeGivesUp) {
+std::optional<std::string> TextConsole::readLine(std::string_view prompt, std::size_t longest) {
     screen_.write(prompt);
     const bool wasVisible = screen_.cursorVisible();
     screen_.setCursorVisible(true);
@@ -119,7 +110,7 @@ std::optional<std::string> TextConsole::readLineOf(std::string_view prompt, std:
     for (;;) {
         Key key = awaitKey();
         if (key == keys::enter) break;
-        if (key == keys::escape && escapeGivesUp) {
+        if (key == keys::escape) {
             screen_.setCursorVisible(wasVisible);
             return std::nullopt;
         }

@@ -58,10 +58,9 @@ public:
     // Waits without limit for the next key.
     Key awaitKey();
     void discardTypeAhead();
-    // Writes the prompt, reads an echoed line until Enter, ends the row.
-    std::string readLine(std::string_view prompt);
-    // The same for a line of at most `longest` characters, which Escape gives up: nothing.
-    std::optional<std::string> readShortLine(std::string_view prompt, std::size_t longest);
+    // Writes the prompt, reads an echoed line of at most `longest` characters until Enter, ends
+    // the row. Escape gives the line up: nothing.
+    std::optional<std::string> readLine(std::string_view prompt, std::size_t longest = maxLineLength);
     void pause(Pause length);
     // The pause of a timed message, after which the keys typed meanwhile are thrown away, so
     // that none of them chooses on the next screen.
@@ -76,7 +75,6 @@ public:
 
 private:
     std::optional<Key> receive(std::optional<std::chrono::milliseconds> timeout);
-    std::optional<std::string> readLineOf(std::string_view prompt, std::size_t longest, bool escapeGivesUp);
 
     Terminal& terminal_;
     Screen screen_;

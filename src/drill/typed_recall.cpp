@@ -52,7 +52,7 @@ Typed verseVerdict(const VerseTyped& typed) {
 Typed typeReference(TextConsole& console, BibleLibrary& bible, const CardTexts& card) {
     writeCentred(console, 23, " Type the reference, then Enter:  Esc gives up ");
     console.moveCursor(kAnswerRow, kAnswerColumn);
-    const std::optional<std::string> typed = console.readShortLine("Reference: ", kLongestReference);
+    const std::optional<std::string> typed = console.readLine("Reference: ", kLongestReference);
     const bool right = typed && namesTheSameVerses(bible, *typed, card.reference);
     if (typed) {
         console.setColour(right ? kRight : kWrong, Colour::Black);

@@ -7,6 +7,7 @@
 #include "console/code_page_437.h"
 #include "editor/field_input.h"
 #include "packs/folder_contents.h"
+#include "packs/pack_folder.h"
 #include "ui/choose_pack.h"
 #include "ui/error_recovery.h"
 #include "ui/pack_listing.h"
@@ -28,10 +29,13 @@ EditorFile choosePackToEdit(TextConsole& console, const std::filesystem::path& f
         // The row between the listing and the prompt says why the last name was refused.
         console.writeLine(notice.substr(0, Screen::columns - 1));
         console.write(prompt);
-        std::string name = inputField(console, packNameLength);
+        // Escape goes where an empty name goes: back to the edit menu.
+        FieldStart cancellable;
+        cancellable.escapeCancels = true;
+        std::string name = inputField(console, packNameLength, cancellable).value_or("");
         PakFile file;
         try {
-            file = PakFile::openForWriting(nameOnDisk(inFolder(folder, cp437ToUtf8(name))), ifMissing);
+            file = PakFile::openForWriting(packFileInFolder(cp437ToUtf8(name), folder), ifMissing);
         } catch (const Failure& failure) {
             const PromptContinuation next = continuationAtPackPrompt(failure.kind());
             if (next == PromptContinuation::AskAgain || next == PromptContinuation::AskAgainSayingWhy) {

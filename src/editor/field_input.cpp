@@ -40,10 +40,6 @@ char askYesNo(TextConsole& console) {
     }
 }
 
-std::string inputField(TextConsole& console, int length) {
-    return *inputField(console, length, FieldStart{});
-}
-
 std::optional<std::string> inputField(TextConsole& console, int length, const FieldStart& start) {
     std::string text;
     if (length <= 0) return text;

@@ -23,11 +23,6 @@ KeyPress waitKey(TextConsole& console);
 // " (Y/N)?" at the cursor, then waits for Y, N, y or n and shows it as typed. Returns 'Y' or 'N'.
 char askYesNo(TextConsole& console);
 
-// A field of `length` dots from the cursor, typed over from the left and corrected with
-// Backspace or Left arrow. Ends with Enter (the dots left are blanked) or when the last
-// place is filled. Returns the characters typed, without padding.
-std::string inputField(TextConsole& console, int length);
-
 // How a field may begin, beyond the plain field.
 struct FieldStart {
     // Escape gives up the field: nothing is returned.
@@ -41,6 +36,9 @@ struct FieldStart {
     // the field as if typed; nothing when there is none, and the field goes on.
     std::function<std::optional<std::string>()> fillOnTab;
 };
-std::optional<std::string> inputField(TextConsole& console, int length, const FieldStart& start);
+// A field of `length` dots from the cursor, typed over from the left and corrected with
+// Backspace or Left arrow. Ends with Enter (the dots left are blanked) or when the last
+// place is filled. Returns the characters typed, without padding.
+std::optional<std::string> inputField(TextConsole& console, int length, const FieldStart& start = {});
 
 }  // namespace corvalin

@@ -41,6 +41,41 @@ void addSamples(const fs::path& folder, const std::vector<fs::path>& samples) {
     }
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool isPath(const std::string& name) {
+    return name.empty() || name.find('/') != std::string::npos || name == "." || name == "..";
+}
+
+// The names of the folder that `name` may mean: itself when it is there, else each that is the
+// same apart from case, or with ".PAK" added when `withOrWithoutExtension`; sorted.
+std::vector<std::string> matchingPackNames(const std::string& name, const fs::path& folder,
+                                           bool withOrWithoutExtension) {
+    std::error_code error;
+    if (fs::exists(folder / name, error)) return {name};
+    const std::string withExtension = name + ".PAK";
+    const bool hasExtension = !withOrWithoutExtension ||
+                              (name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".PAK"));
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string each = entry.path().filename().string();
+        if (sameIgnoringCase(each, name) || (!hasExtension && sameIgnoringCase(each, withExtension)))
+            found.push_back(each);
+    }
+    std::ranges::sort(found);
+    return found;
+}
+
+std::string listed(const std::vector<std::string>& names, std::string_view last) {
+    std::string text;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        text += (n == 0 ? "" : n + 1 == names.size() ? std::string(last) : ", ") + names[n];
+    }
+    return text;
+}
+
 }  // namespace
 
 std::vector<fs::path> sampleFolders(const fs::path& executableFolder) {
@@ -74,44 +109,25 @@ PackFolderSettings packFolderSettingsOf(const RunSettings& run) {
     return settings;
 }
 
-}  // namespace corvalin
-
-namespace corvalin {
-namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-bool isPath(const std::string& name) {
-    return name.empty() || name.find('/') != std::string::npos || name == "." || name == "..";
-}
-
-}  // namespace
-
 Result<NamedPack> packNamed(const std::string& name, const fs::path& packFolder) {
-    const NamedPack asGiven{name, name};
-    if (isPath(name)) return asGiven;
-    std::error_code error;
-    if (fs::exists(packFolder / name, error)) return NamedPack{name, packFolder / name};
-    const std::string withExtension = name + ".PAK";
-    const bool hasExtension = name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".PAK");
-    std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(packFolder, error)) {
-        const std::string each = entry.path().filename().string();
-        if (sameIgnoringCase(each, name) || (!hasExtension && sameIgnoringCase(each, withExtension)))
-            found.push_back(each);
-    }
-    if (found.empty()) return asGiven;
+    if (isPath(name)) return NamedPack{name, name};
+    const std::vector<std::string> found = matchingPackNames(name, packFolder, true);
+    if (found.empty()) return NamedPack{name, name};
     if (found.size() > 1) {
-        std::ranges::sort(found);
-        std::string names;
-        for (const std::string& each : found) names += (names.empty() ? "" : ", ") + each;
-        return Failure::saying(FailureKind::NotFound, name + " could be any of " + names + " in " +
-                                                          packFolder.string() +
+        return Failure::saying(FailureKind::NotFound, name + " could be any of " + listed(found, ", ") +
+                                                          " in " + packFolder.string() +
                                                           ": give the name in its case");
     }
     return NamedPack{found.front(), packFolder / found.front()};
+}
+
+std::string packFileInFolder(const std::string& name, const fs::path& folder) {
+    if (isPath(name)) return nameOnDisk(inFolder(folder, name));
+    const std::vector<std::string> found = matchingPackNames(name, folder, false);
+    if (found.size() > 1) {
+        throw Failure::saying(FailureKind::NotFound, "it could be " + listed(found, " or "));
+    }
+    return (folder / (found.empty() ? name : found.front())).string();
 }
 
 Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings) {

@@ -32,10 +32,6 @@ Result<std::filesystem::path> findPackFolder(const PackFolderSettings& settings)
 // What decides the pack folder in a run with these settings.
 PackFolderSettings packFolderSettingsOf(const RunSettings& settings);
 
-}  // namespace corvalin
-
-namespace corvalin {
-
 // A pack that a name on the command line means.
 struct NamedPack {
     std::string shown;           // for messages: as given, or its name in the pack folder
@@ -51,6 +47,13 @@ struct NamedPack {
 Result<NamedPack> packNamed(const std::string& name, const std::filesystem::path& packFolder);
 // The same in the pack folder of a run with these settings, found only when the name is no path.
 Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings);
+
+// The pack file that a name typed at a pack prompt of the full-screen program means in its
+// folder: the file of that name, else the one whose name is the same without regard to case,
+// else the name as typed (no extension is added there); a name with a "/" is a path from the
+// folder. Throws Failure (NotFound) naming the packs when several are the name in different
+// cases.
+std::string packFileInFolder(const std::string& name, const std::filesystem::path& folder);
 
 // Every pack of a folder, as its listing shows them. Throws Failure when it cannot be listed.
 std::vector<std::filesystem::path> packsIn(const std::filesystem::path& folder);

@@ -6,6 +6,7 @@
 #include "console/code_page_437.h"
 #include "console/placed_text.h"
 #include "packs/folder_contents.h"
+#include "packs/pack_folder.h"
 #include "ui/error_recovery.h"
 #include "ui/frames.h"
 #include "ui/pack_listing.h"
@@ -58,7 +59,9 @@ Attempt tryToChoosePack(TextConsole& console, const std::filesystem::path& folde
     showPackHelp(console);
     showNotice(console, notice);
     console.moveCursor(22, 25);
-    pack.name = console.readLine("Memory Pack Name? ");
+    std::optional<std::string> typed = console.readLine("Memory Pack Name? ");
+    if (!typed) return {PackChoice::BackToMainMenu, {}};  // Escape, where an empty name goes
+    pack.name = std::move(*typed);
     console.setStyle(kScreenStyle);
     console.clearScreen();
     showLoadingNotice(console);
@@ -66,7 +69,7 @@ Attempt tryToChoosePack(TextConsole& console, const std::filesystem::path& folde
     // A pack still open from an earlier choice is closed first, so it is never taken as damaged.
     pack.file.close();
     try {
-        pack.file = PakFile::openForReading(nameOnDisk(inFolder(folder, cp437ToUtf8(pack.name))));
+        pack.file = PakFile::openForReading(packFileInFolder(cp437ToUtf8(pack.name), folder));
     } catch (const Failure& failure) {
         switch (continuationAtPackPrompt(failure.kind())) {
         case PromptContinuation::AskAgain: return {};

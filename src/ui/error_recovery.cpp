@@ -8,6 +8,7 @@ PromptContinuation continuationAtPackPrompt(FailureKind kind) {
     case FailureKind::FileAlreadyOpen:
     case FailureKind::InputPastEnd: return PromptContinuation::DamagedPack;
     case FailureKind::FileNotFound: return PromptContinuation::AskAgain;
+    case FailureKind::NotFound:  // several packs are the name in different cases
     case FailureKind::PathNotFound:
     case FailureKind::PermissionDenied:
     case FailureKind::NotAPack: return PromptContinuation::AskAgainSayingWhy;

@@ -13,13 +13,14 @@ using testing::textAt;
 TEST(TextConsole, ReadLineEchoesEditsAndEndsTheRow) {
     const struct {
         std::vector<Key> keys;
-        std::string line;
+        std::optional<std::string> line;
         std::string shown;
     } cases[] = {
         {{Key::character('J'), Key::character('O'), keys::enter}, "JO", "JO  "},
         {{Key::character('A'), keys::backspace, Key::character('B'), keys::enter}, "B", "B   "},
-        {{keys::backspace, keys::left, keys::escape, Key::character('x'), keys::enter}, "x", "x   "},
+        {{keys::backspace, keys::left, Key::character('x'), keys::enter}, "x", "x   "},
         {{keys::enter}, "", "    "},
+        {{Key::character('J'), keys::escape}, std::nullopt, "J   "},  // given up where it stands
     };
     for (const auto& c : cases) {
         ScriptedTerminal terminal;
@@ -28,8 +29,10 @@ TEST(TextConsole, ReadLineEchoesEditsAndEndsTheRow) {
         console.moveCursor(22, 25);
         EXPECT_EQ(console.readLine("Name? "), c.line);
         EXPECT_EQ(textAt(console.screen(), 22, 25, 10), "Name? " + c.shown);
-        EXPECT_EQ(console.cursorRow(), 23);
-        EXPECT_EQ(console.cursorColumn(), 1);
+        if (c.line) {
+            EXPECT_EQ(console.cursorRow(), 23);
+            EXPECT_EQ(console.cursorColumn(), 1);
+        }
     }
 }
 
@@ -38,7 +41,7 @@ TEST(TextConsole, BackspaceReachesBackOverAWrappedRow) {
     terminal.type("ab").press(keys::backspace).press(keys::backspace).type("c").press(keys::enter);
     TextConsole console(terminal);
     console.moveCursor(5, 80);
-    EXPECT_EQ(console.readLine(""), "c");
+    EXPECT_EQ(console.readLine(""), std::optional<std::string>("c"));
     EXPECT_EQ(console.screen().cell(5, 80).character, 'c');
     EXPECT_EQ(console.screen().cell(6, 1).character, ' ');
 }
@@ -47,7 +50,7 @@ TEST(TextConsole, ReadLineTakesAtMost255Characters) {
     ScriptedTerminal terminal;
     terminal.type(std::string(300, 'a')).press(keys::enter);
     TextConsole console(terminal);
-    EXPECT_EQ(console.readLine("").size(), 255u);
+    EXPECT_EQ(console.readLine("")->size(), 255u);
 }
 
 TEST(TextConsole, ArmedExitKeyEndsAnyWait) {

@@ -152,6 +152,22 @@ TEST_F(CardEntry, EscapeGivesACorrectionUpAndTheCardStaysAsTyped) {
     EXPECT_EQ(fileBytes("JOHN.PAK"), cardRecord("John 3:16", kJohnLines));
 }
 
+// Two packs that differ only in case: the name is neither, no third pack is made, and the line
+// says which they are; Escape at the name goes back to the edit menu.
+TEST_F(CardEntry, ANameOfTwoPacksInOtherCasesIsRefusedNamingThem) {
+    writeFile("JOHN.PAK", samplePack(1));
+    writeFile("john.pak", samplePack(2));
+    terminal.type("2John.pak").press(keys::enter);
+    const std::size_t again = terminal.keysLeft();
+    terminal.type("Jo").press(keys::escape);
+    EXPECT_FALSE(runEditor().has_value());
+    EXPECT_TRUE(showsAt(atKey(again), 4, 1, "Cannot open John.pak: it could be JOHN.PAK or john.pak. "));
+    EXPECT_TRUE(showsEditMenu(terminal.shown()));
+    EXPECT_FALSE(exists("John.pak"));
+    EXPECT_EQ(fileBytes("JOHN.PAK"), samplePack(1));
+    EXPECT_EQ(fileBytes("john.pak"), samplePack(2));
+}
+
 // Escape at a new card's reference leaves card entry: nothing is written, and a pack that card
 // entry made for it goes again; a pack that was there stays as it was.
 TEST_F(CardEntry, EscapeAtTheReferenceLeavesCardEntryWithoutWriting) {

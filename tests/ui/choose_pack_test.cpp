@@ -205,14 +205,17 @@ TEST_F(ChoosePackTest, ANameInAnotherCaseOpensTheOnePackOfThatName) {
     EXPECT_EQ(names(), std::set<std::string>{"WORD.PAK"});
 }
 
-// Two packs that differ only in case: neither is taken for the other.
-TEST_F(ChoosePackTest, ANameInAnotherCaseOfTwoPacksOpensNeither) {
+// Two packs that differ only in case: neither is taken for the other, and the line says which.
+TEST_F(ChoosePackTest, ANameInAnotherCaseOfTwoPacksOpensNeitherAndNamesThem) {
     writeFile("WORD.PAK", cardRecord(1));
     writeFile("Word.Pak", cardRecord(2));
     run.terminal.type("word.pak\r");
     EXPECT_FALSE(run.choose());
     EXPECT_TRUE(showsPackPrompt(run.screen()));
+    EXPECT_EQ(textAt(run.screen(), 24, 9, 60),
+              "Cannot open word.pak: it could be WORD.PAK or Word.Pak.     ");
     EXPECT_EQ(run.program.pack.cards.cardCount, 0);
+    EXPECT_EQ(names(), (std::set<std::string>{"WORD.PAK", "Word.Pak"}));
 }
 
 TEST_F(ChoosePackTest, EmptyNameGoesBackToTheMainMenu) {
@@ -221,6 +224,14 @@ TEST_F(ChoosePackTest, EmptyNameGoesBackToTheMainMenu) {
     run.runChoiceOneWith("\r");
     EXPECT_TRUE(showsMainMenu(run.screen()));
     EXPECT_EQ(names(), before);
+    EXPECT_FALSE(run.program.pack.file.isOpen());
+}
+
+// Escape gives the name up, and goes where an empty name goes.
+TEST_F(ChoosePackTest, EscapeGoesBackToTheMainMenu) {
+    writeFile("WORD.PAK", cardRecord(1));
+    run.terminal.type("WO").press(keys::escape);
+    EXPECT_EQ(run.choose(), PackChoice::BackToMainMenu);
     EXPECT_FALSE(run.program.pack.file.isOpen());
 }
 

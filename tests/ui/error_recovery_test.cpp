@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{Kind::InputPastEnd, PromptContinuation::DamagedPack},
         // A name of no file is asked for again; one that cannot be opened, saying why.
         PromptCase{Kind::FileNotFound, PromptContinuation::AskAgain},
+        PromptCase{Kind::NotFound, PromptContinuation::AskAgainSayingWhy},
         PromptCase{Kind::PathNotFound, PromptContinuation::AskAgainSayingWhy},
         PromptCase{Kind::PermissionDenied, PromptContinuation::AskAgainSayingWhy},
         PromptCase{Kind::NotAPack, PromptContinuation::AskAgainSayingWhy},
