@@ -48,7 +48,7 @@ void showNotWritten(TextConsole& console, const Failure& failure) {
     console.write("PgUp or PgDn shows the pack as it is now.");
 }
 
-void browseCards(TextConsole& console, const std::filesystem::path& folder) {
+void browseCards(TextConsole& console, const std::filesystem::path& folder, const CardEdited& edited) {
     EditorFile pack = choosePackToEdit(console, folder,
                                        "Name of Corvalindeth Packet to Search: ", PakFile::IfMissing::Fail);
     std::int16_t number = 1;
@@ -72,10 +72,13 @@ void browseCards(TextConsole& console, const std::filesystem::path& folder) {
                 showCard(console, pack, number, fields);
                 continue;
             }
-            const std::string edited = cardRecordFromFields(fields);
+            const std::string editedRecord = cardRecordFromFields(fields);
             try {
-                pack.file.replaceCard(number, record, edited);
-                record = edited;
+                pack.file.replaceCard(number, record, editedRecord);
+                if (edited && editedRecord != record) {
+                    edited(ScriptureCard::fromRecord(record), ScriptureCard::fromRecord(editedRecord));
+                }
+                record = editedRecord;
                 showCard(console, pack, number, fields);
             } catch (const Failure& failure) {
                 switch (continuationAfterFailedSave(failure.kind())) {

@@ -38,12 +38,13 @@ int readEditChoice(TextConsole& console) {
 
 // Runs choice 1, 2 or 3. A pack name that cannot be a file ends it here, and the menu is
 // drawn again.
-void runFeature(TextConsole& console, const std::filesystem::path& folder, BibleLibrary& bible, int choice) {
+void runFeature(TextConsole& console, const std::filesystem::path& folder, BibleLibrary& bible,
+                const CardEdited& edited, int choice) {
     try {
         switch (choice) {
         case 1: showPackCatalogue(console, folder); break;
         case 2: enterCards(console, folder, bible); break;
-        case 3: browseCards(console, folder); break;
+        case 3: browseCards(console, folder, edited); break;
         }
     } catch (const Failure& failure) {
         if (continuationAtPackPrompt(failure.kind()) != PromptContinuation::BackToMenu) throw;
@@ -52,7 +53,8 @@ void runFeature(TextConsole& console, const std::filesystem::path& folder, Bible
 
 }  // namespace
 
-void enterPackEditor(TextConsole& console, const std::filesystem::path& folder, BibleLibrary& bible) {
+void enterPackEditor(TextConsole& console, const std::filesystem::path& folder, BibleLibrary& bible,
+                     const CardEdited& edited) {
     for (;;) {
         showEditMenu(console);
         const int choice = readEditChoice(console);
@@ -61,7 +63,7 @@ void enterPackEditor(TextConsole& console, const std::filesystem::path& folder, 
             console.awaitKey();  // any key, not taken as a choice
             continue;
         }
-        runFeature(console, folder, bible, choice);
+        runFeature(console, folder, bible, edited, choice);
     }
 }
 

@@ -158,6 +158,20 @@ CardIdentity ProgressKeeper::identityOf(
     return corvalin::identityOf(cp437Reference, lineFields, place_ ? place_->namer : VerseNamer{});
 }
 
+void ProgressKeeper::cardEdited(const ScriptureCard& before, const ScriptureCard& after) {
+    if (!place_ || failed_) return;
+    std::error_code error;
+    if (!std::filesystem::exists(place_->database, error)) return;  // no history to carry
+    try {
+        ReviewLog(place_->database, logScheduling(), ReviewLog::Access::ReadWrite, place_->namer)
+            .addName(cardName(before.reference, before.lineFields),
+                     cardName(after.reference, after.lineFields));
+    } catch (const std::exception& problem) {
+        notice_ = noticeOf("The history of the card edited stays with its old text: " +
+                           std::string(problem.what()));
+    }
+}
+
 std::string ProgressKeeper::keyOfReference(std::string_view utf8Reference) const {
     return identityOfName(std::string(utf8Reference) + '\n', place_ ? place_->namer : VerseNamer{}).key;
 }

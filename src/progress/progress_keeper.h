@@ -70,6 +70,10 @@ public:
     int daysInARow(bool gradedToday);
     CardIdentity identityOf(std::string_view cp437Reference,
                             const std::array<std::string, ScriptureCard::lineCount>& lineFields) const;
+    // A card the editor changed: the log knows it by its new text too, so that its history goes
+    // with it (a card known by its verses keeps it in any case). Never throws: what failed is
+    // the next notice.
+    void cardEdited(const ScriptureCard& before, const ScriptureCard& after);
     // The key of a card whose reference is this (UTF-8), as the log would know it.
     std::string keyOfReference(std::string_view utf8Reference) const;
 

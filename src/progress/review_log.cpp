@@ -368,6 +368,17 @@ void ReviewLog::scheduleAfreshWhenOutdated() {
     if (!schedulesAreCurrent()) scheduleAllAfresh();
 }
 
+void ReviewLog::addName(const std::string& from, const std::string& to) {
+    database_.inTransaction("writing to", [&] {
+        if (const std::optional<std::int64_t> card = cardOfName(from)) {
+            query("INSERT OR IGNORE INTO card_names (name, card) VALUES (?, ?)")
+                .bind(1, to)
+                .bind(2, *card)
+                .run();
+        }
+    });
+}
+
 bool ReviewLog::insert(const Review& review, std::int64_t card) {
     Statement& insert = query(
         "INSERT OR IGNORE INTO reviews (uid, time, card, pack, grade, rating, direction, mode)"

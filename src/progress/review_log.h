@@ -78,6 +78,9 @@ public:
     void add(const Review& review);
     // The same for many grades at once, in one transaction.
     void addAll(std::span<const Review> reviews);
+    // The name `to` for the card of the name `from`, unless a card has it already: the grades of
+    // a card edited go with it. Throws Failure.
+    void addName(const std::string& from, const std::string& to);
     // Takes back the grade of this uid given on this machine, with all it changed; false when
     // there is none. Throws Failure.
     bool withdraw(const std::string& uid);

@@ -102,7 +102,10 @@ ShellEntry readMainSelection(Program& program) {
     case 4:
         // The editor works on the pack files themselves: nothing loaded before stays.
         discardProgramState(program);
-        enterPackEditor(console, program.packFolder, program.bible);
+        enterPackEditor(console, program.packFolder, program.bible,
+                        [&](const ScriptureCard& before, const ScriptureCard& after) {
+                            program.progress.cardEdited(before, after);
+                        });
         initialiseProgram(program);
         return ShellEntry::EnterMainMenu;
     case 5: console.clearScreen(); return showInstructions(console);

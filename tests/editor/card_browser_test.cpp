@@ -96,6 +96,10 @@ TEST_F(CardBrowser, EditsOfTheReferenceAndTheLastLineAreWrittenInPlaceAndShownOn
     const std::size_t lastField = terminal.keysLeft();
     terminal.type("work together for good to them that love God").press(keys::enter).press(keys::escape);
     terminal.type("3JOHN.PAK").press(keys::enter).press(keys::pageDown);
+    std::vector<std::pair<std::string, std::string>> told;  // for the progress log
+    cardEdited = [&](const ScriptureCard& before, const ScriptureCard& after) {
+        told.emplace_back(before.toRecord(), after.toRecord());
+    };
     EXPECT_FALSE(runEditor().has_value());
 
     std::string expected = sampleRecord(2);
@@ -114,6 +118,8 @@ TEST_F(CardBrowser, EditsOfTheReferenceAndTheLastLineAreWrittenInPlaceAndShownOn
     expectCardScreen(atKey(edited), "JOHN.PAK", 2, afterFirstEdit);
     expectCardScreen(terminal.shown(), "JOHN.PAK", 2, expected);
     EXPECT_EQ(bells(), 0);
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{{sampleRecord(2), afterFirstEdit},
+                                                                      {afterFirstEdit, expected}}));
 }
 
 TEST_F(CardBrowser, NameThatDoesNotExistOrAnEmptyPackAsksAgainAndLeavesNoFile) {

@@ -30,7 +30,7 @@ void EditorTest::TearDown() {
 
 std::optional<ShellEntry> EditorTest::runEditor() {
     try {
-        enterPackEditor(console, program.packFolder, program.bible);
+        enterPackEditor(console, program.packFolder, program.bible, cardEdited);
         return ShellEntry::EnterMainMenu;
     } catch (const testing::ScriptExhausted&) {
         return std::nullopt;

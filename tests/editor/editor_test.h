@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/card_browser.h"
 #include "shell/program.h"
 #include "support/pack_records.h"
 #include "support/scripted_terminal.h"
@@ -37,6 +38,7 @@ protected:
     TextConsole console{terminal};
     Program program{console, "."};
     std::filesystem::path folder;
+    CardEdited cardEdited;  // what the browser tells of the cards it changes
 
 private:
     std::filesystem::path previousFolder_;

@@ -161,6 +161,28 @@ TEST_F(ProgressKeeperTest, TheWeightsTheLogKeepsScheduleTheDrill) {
               fit.weights);
 }
 
+// A card whose reference names no verse is known by its text: edited, it keeps its history.
+TEST_F(ProgressKeeperTest, ACardEditedKeepsItsHistory) {
+    using Lines = std::array<std::string, ScriptureCard::lineCount>;
+    const ScriptureCard before = ScriptureCard::fromTexts("Selah", Lines{"Pause, and think"});
+    const ScriptureCard after = ScriptureCard::fromTexts("Selah", Lines{"Pause and think."});
+    const std::string beforeName = cardName(before.reference, before.lineFields);
+    const std::string afterName = cardName(after.reference, after.lineFields);
+    ProgressKeeper progress = keeper();
+    progress.beginDrill();
+    progress.record(grade(beforeName, 1));
+    progress.waitUntilWritten(std::chrono::seconds(10));
+    EXPECT_FALSE(stateOf(progress, afterName)) << "another text is another card";
+
+    progress.cardEdited(before, after);
+    ASSERT_TRUE(stateOf(progress, afterName));
+    EXPECT_EQ(stateOf(progress, afterName)->reviews, 1);
+    progress.record(grade(afterName, 1));
+    progress.waitUntilWritten(std::chrono::seconds(10));
+    EXPECT_EQ(stateOf(progress, afterName)->reviews, 2) << "graded on as one card";
+    EXPECT_EQ(progress.takeNotice(), std::nullopt);
+}
+
 TEST_F(ProgressKeeperTest, AGradeTakenBackIsGoneFromTheLog) {
     ProgressKeeper progress = keeper();
     progress.beginDrill();
