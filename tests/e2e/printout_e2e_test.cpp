@@ -232,6 +232,8 @@ TEST_F(Printout, AStalledPrinterIsLeftByTheExitKey) {
     ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
     const int reader = ::open(printer.c_str(), O_RDONLY | O_NONBLOCK);  // opens it, reads nothing
     ASSERT_GE(reader, 0);
+    // A pipe of one page, which the listing of 120 cards (53 KB) fills at once.
+    ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
     startProgram({{"CORVALIN_PRINTER", printer.string()}});
 
     ASSERT_TRUE(namePack("PSALM119.PAK"));
