@@ -554,17 +554,19 @@ std::vector<KnownCard> ReviewLog::standings(std::span<const std::string> names, 
                                             const VerseNamer& namer) const {
     std::vector<KnownCard> found;
     found.reserve(names.size());
-    for (const std::string& name : names) {
-        std::optional<std::int64_t> card = cardOfName(name);
-        if (card) {
-            found.push_back(
-                {version_ < 2 ? identityOfName(name, {}).key : keyOf(*card), keptStanding(*card, since)});
-            continue;
+    database_.inReadTransaction("reading", [&] {
+        for (const std::string& name : names) {
+            std::optional<std::int64_t> card = cardOfName(name);
+            if (card) {
+                found.push_back(
+                    {version_ < 2 ? identityOfName(name, {}).key : keyOf(*card), keptStanding(*card, since)});
+                continue;
+            }
+            const std::string key = identityOfName(name, namer).key;
+            card = cardOfKey(key);
+            found.push_back({key, card ? keptStanding(*card, since) : CardStanding{}});
         }
-        const std::string key = identityOfName(name, namer).key;
-        card = cardOfKey(key);
-        found.push_back({key, card ? keptStanding(*card, since) : CardStanding{}});
-    }
+    });
     return found;
 }
 
