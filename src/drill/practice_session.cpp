@@ -13,6 +13,7 @@
 #include "drill/question_screens.h"
 #include "drill/score.h"
 #include "drill/typed_recall.h"
+#include "progress/card_identity.h"
 #include "progress/day_text.h"
 #include "ui/frames.h"
 
@@ -68,7 +69,7 @@ private:
             view.notice =
                 tools_.progress.takeNotice().value_or(taken_.empty() ? "" : std::string(kTakeBackLine));
             TakenGrade step{moment(), {}};
-            const CardIdentity identity = tools_.progress.identityOf(texts.reference, texts.lineFields);
+            const CardIdentity identity = identityOf(card, texts);
             const auto log = [&](Grade grade, std::optional<Rating> rating, ReviewMode mode) {
                 step.uids.push_back(tools_.progress.record({{},
                                                             identity,
@@ -136,6 +137,15 @@ private:
     }
 
     Moment moment() const { return {practice_.queue, tally_, practice_.states}; }
+
+    // The card as the log knows it. The key the practice holds is the Bible's, unless it names the
+    // card by its text alone: only then is the Bible asked again, so that the card comes to be known
+    // by its verses, and no question waits for the Bible to load for nothing.
+    CardIdentity identityOf(const PracticeCard& card, const CardTexts& texts) const {
+        if (card.key.starts_with(kVersesKeyPrefix))
+            return {cardName(texts.reference, texts.lineFields), card.key};
+        return tools_.progress.identityOf(texts.reference, texts.lineFields);
+    }
 
     // The last grade taken back: its rows gone from the log, the practice as it was before it.
     void takeBack() {
