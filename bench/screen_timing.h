@@ -3,29 +3,41 @@
 // The full-screen program started in a pseudo-terminal and timed until a screen stands, then
 // ended with a key, with its peak resident memory.
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pty_session.h"
 #include "whole_command.h"
 
 namespace corvalin::bench {
 
-// What shows that a screen is complete: `text` at `row`, `column` (1-based).
+// Text that stands on a screen: `text` at `row`, `column` (1-based).
 struct ScreenMark {
     int row = 0;
     int column = 0;
     std::string_view text;
 };
+// What shows that a screen is complete: texts of its lowest rows, which come last when the
+// terminal gets the screen in more than one piece.
+using ScreenMarks = std::vector<ScreenMark>;
 
-// The first question of a drill or a practice: its prompt, drawn last.
-inline constexpr ScreenMark kQuestion{21, 21, " SAY VERSE AND REFERENCE OUTLOUD, THEN "};
+// A question of a drill or a practice: its prompts.
+inline const ScreenMarks kQuestion{{21, 21, " SAY VERSE AND REFERENCE OUTLOUD, THEN "},
+                                   {23, 20, " Press any key to continue, or F1 to exit "}};
 
-inline void waitForScreen(PtySession& session, const ScreenMark& mark) {
-    if (!session.waitForText(mark.row, mark.column, mark.text))
-        throw std::runtime_error("no \"" + std::string(mark.text) + "\" on the screen:\n" +
+inline void waitForScreen(PtySession& session, const ScreenMarks& marks) {
+    const auto shown = [&] {
+        return std::all_of(marks.begin(), marks.end(), [&](const ScreenMark& mark) {
+            return session.text(mark.row, mark.column, static_cast<int>(mark.text.size())) == mark.text;
+        });
+    };
+    if (!session.waitFor(shown)) {
+        throw std::runtime_error("no \"" + std::string(marks.front().text) + "\" on the screen:\n" +
                                  session.numberedScreen());
+    }
 }
 
 // Ends the program with Ctrl-Q, as a person leaves it from any screen; gives its status and peak
@@ -38,11 +50,11 @@ inline CommandRun leaveProgram(PtySession& session, double seconds) {
             status->exited ? status->code : -1};
 }
 
-// The program from its start to the complete screen `mark` tells.
-inline CommandRun runToScreen(const PtyOptions& options, const ScreenMark& mark) {
+// The program from its start to the complete screen `marks` tell.
+inline CommandRun runToScreen(const PtyOptions& options, const ScreenMarks& marks) {
     const auto started = PtySession::Clock::now();
     PtySession session(options);
-    waitForScreen(session, mark);
+    waitForScreen(session, marks);
     return leaveProgram(session, std::chrono::duration<double>(PtySession::Clock::now() - started).count());
 }
 
