@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "progress/review_log.h"
 #include "progress/sync_journals.h"
@@ -128,11 +129,11 @@ void GradeWriter::run() {
             continue;
         }
         if (abandoned_ || queue_.empty()) return;
-        const LogEntry entry = queue_.front();
+        const std::vector<LogEntry> entries(queue_.begin(), queue_.end());
         lock.unlock();
         std::optional<Failure> failed;
         try {
-            writeNext(entry);
+            writeAll(entries);
         } catch (const Failure& failure) {
             failed = failure;
         } catch (const std::exception& other) {
@@ -148,7 +149,7 @@ void GradeWriter::run() {
             continue;
         }
         problem_.reset();
-        queue_.pop_front();
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(entries.size()));
         lock.unlock();
         writeJournal();
         lock.lock();
@@ -160,14 +161,18 @@ void GradeWriter::run() {
     }
 }
 
-void GradeWriter::writeNext(const LogEntry& entry) {
+void GradeWriter::writeAll(std::span<const LogEntry> entries) {
     if (!log_) {
         log_ = std::make_unique<Log>(
             Log{ReviewLog(database_, scheduling_, ReviewLog::Access::ReadWrite, namer_)});
         log_->log.deviceName(device_);
         takeInLeftovers();
     }
-    apply(log_->log, entry);
+    // What waits is written in one transaction: on a slow disk, a commit of many grades takes
+    // about as long as one of a single grade.
+    log_->log.inTransaction([&] {
+        for (const LogEntry& entry : entries) apply(log_->log, entry);
+    });
 }
 
 // Appends to this machine's journal what the log holds that it lacks; a failure is kept for the
