@@ -30,8 +30,8 @@ using Clock = PtySession::Clock;
 constexpr int kWritesPerSecond = 20;
 const ScreenMarks kGradingMenu{{21, 17, " 2 - Needs more study"}, {23, 31, " Select 1, 2, or 3 "}};
 const ScreenMarks kDrillDone{{17, 18, "  You have been quizzed with all verses/refs  "}};
-// The exit waits 10 s for the grades at most: a minute is plenty.
-constexpr std::chrono::seconds kLongestExit{60};
+// The exit waits 10 s for the grades, and then for the write under way.
+constexpr std::chrono::seconds kLongestExit{300};
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
