@@ -67,16 +67,18 @@ inline RunsSummary summarise(std::vector<CommandRun> runs) {
     return summary;
 }
 
-// `count` runs of `run`; throws when one ends with another status than 0.
+// `count` runs of `run`, after one that is not counted, which brings what they read into the
+// page cache; throws when one ends with another status than 0.
 template <typename Run>
 std::vector<CommandRun> repeatedRuns(int count, const char* what, Run&& run) {
     std::vector<CommandRun> runs;
-    for (int n = 0; n < count; ++n) {
+    for (int n = 0; n <= count; ++n) {
         runs.push_back(run());
         if (runs.back().status != 0)
             throw std::runtime_error(std::string(what) + " ended with status " +
                                      std::to_string(runs.back().status));
     }
+    runs.erase(runs.begin());
     return runs;
 }
 
