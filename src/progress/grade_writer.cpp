@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
@@ -24,6 +25,10 @@ constexpr auto kProblemRetry = std::chrono::seconds(1);
 // A sync folder out of reach (a network share, a disk not mounted) may take a while to come back.
 constexpr auto kJournalRetry = std::chrono::seconds(5);
 constexpr std::string_view kWaitingSuffix = "-waiting-";
+// Grades written in one transaction at most: enough to spare a slow disk most commits, few enough
+// that the pages a commit changes stay well under the thousand after which SQLite copies them into
+// the database at once, a write the end of the program waits for.
+constexpr std::size_t kLongestBatch = 50;
 
 bool isRunning(long processId) { return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM; }
 
@@ -129,7 +134,9 @@ void GradeWriter::run() {
             continue;
         }
         if (abandoned_ || queue_.empty()) return;
-        const std::vector<LogEntry> entries(queue_.begin(), queue_.end());
+        const std::vector<LogEntry> entries(
+            queue_.begin(),
+            queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), kLongestBatch)));
         lock.unlock();
         std::optional<Failure> failed;
         try {
