@@ -1,6 +1,9 @@
 // Measures the built program as a person's terminal meets it: the CPU it
 // burns while waiting at the main menu, the bytes a refused key costs, the
-// time to the complete title screen and the peak resident memory.
+// time to the complete title screen and the peak resident memory; and the time
+// from the key on the title screen to the complete main menu, whose last row
+// offers today's practice, with no review log, with one of 1,000,000 grades
+// over 50 packs, and with those packs and no log yet.
 
 #include <sys/types.h>
 #include <time.h>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "graded_packs.h"
 #include "pty_session.h"
 
 namespace corvalin {
@@ -46,11 +50,12 @@ private:
     std::filesystem::path path_;
 };
 
+// The program in an empty home and pack folder: no log, no packs of this machine's.
 PtyOptions programOptions(const ScratchFolder& folder) {
     PtyOptions options;
     options.command = {CORVALIN_BINARY};
     options.workingDirectory = folder.path();
-    options.extraEnvironment = {{"CORVALIN_PACKS", folder.path().string()}};
+    options.extraEnvironment = {{"HOME", folder.path().string()}, {"CORVALIN_PACKS", folder.path().string()}};
     return options;
 }
 
@@ -160,8 +165,63 @@ Row peakMemory() {
             megabytes < 8.0};
 }
 
+constexpr std::string_view kOffer = "T  today's review: ";
+
+// From the key on the title screen to the main menu with its last row: the offer of today's
+// practice when `offered`, else the row left empty; with the highest peak memory of the runs.
+Row titleKeyToMainMenu(const char* what, const PtyOptions& options, bool offered) {
+    constexpr int runs = 11;
+    std::vector<double> times;
+    double peak = 0;
+    for (int run = 0; run < runs; ++run) {
+        PtySession session(options);
+        require(session.waitForText(23, 20, kTitlePrompt), session, "no title screen");
+        require(session.waitForQuiet(milliseconds(50)), session, "the title screen does not settle");
+        const auto pressed = PtySession::Clock::now();
+        session.type("a");
+        require(session.waitFor([&] {
+            return session.text(23, 19, static_cast<int>(kMenuPrompt.size())) == kMenuPrompt &&
+                   (session.text(24, 1, static_cast<int>(kOffer.size())) == kOffer) == offered;
+        }),
+                session, "no main menu");
+        times.push_back(
+            std::chrono::duration<double, std::milli>(PtySession::Clock::now() - pressed).count());
+        session.press(Key::F1);
+        const auto status = session.waitForExit();
+        require(status.has_value(), session, "F1 did not end the program");
+        peak = std::max(peak, static_cast<double>(status->peakResidentKilobytes()) / 1024.0);
+    }
+    std::sort(times.begin(), times.end());
+    return {what,
+            format("%.1f ms", times[runs / 2]) + format(" (%.1f", times.front()) +
+                format(" to %.1f), ", times.back()) + format("peak %.1f MB", peak),
+            "", true};
+}
+
+Row mainMenuOfNoLog() {
+    ScratchFolder folder;
+    return titleKeyToMainMenu("title key to the main menu, no log", programOptions(folder), false);
+}
+
+// The main menu over the 50 packs of a graded pack folder, with their log or, as for someone who
+// has just copied them in, none.
+Row mainMenuOfPacks(const char* what, bool withLog) {
+    ScratchFolder folder;
+    const bench::GradedPacks packs = bench::gradedPacks({50, 1000000}, CORVALIN_BENCH_DATA);
+    PtyOptions options = programOptions(folder);
+    options.extraEnvironment = {{"HOME", folder.path().string()},
+                                {"CORVALIN_PACKS", packs.packFolder.string()}};
+    if (withLog) options.extraEnvironment.emplace_back("CORVALIN_PROGRESS", packs.log.string());
+    return titleKeyToMainMenu(what, options, true);
+}
+
+Row mainMenuOfGradedPacks() { return mainMenuOfPacks("... 50 packs, a log of 1,000,000 grades", true); }
+Row mainMenuOfNewPacks() { return mainMenuOfPacks("... the same 50 packs, no log yet", false); }
+
 int run() {
-    const std::vector<std::function<Row()>> measurements{idleCpu, refusedKeyBytes, startTime, peakMemory};
+    const std::vector<std::function<Row()>> measurements{
+        idleCpu,         refusedKeyBytes,       startTime,         peakMemory,
+        mainMenuOfNoLog, mainMenuOfGradedPacks, mainMenuOfNewPacks};
     std::printf("corvalin shell, TERM=xterm-256color, 80 x 24\n");
     std::printf("%-42s %-36s %-14s %s\n", "measure", "value", "goal", "");
     bool allMet = true;
@@ -169,7 +229,9 @@ int run() {
         const Row row = measure();
         allMet = allMet && row.met;
         std::printf("%-42s %-36s %-14s %s\n", row.measure.c_str(), row.value.c_str(), row.goal.c_str(),
-                    row.met ? "met" : "MISSED");
+                    row.goal.empty() ? ""
+                    : row.met        ? "met"
+                                     : "MISSED");
         std::fflush(stdout);
     }
     return allMet ? 0 : 1;

@@ -13,33 +13,13 @@
 #include "drill/direction_menu.h"
 #include "drill/verse_words.h"
 #include "full_verse.h"
+#include "key_timing_terminal.h"
 #include "shell/program.h"
-#include "support/scripted_terminal.h"
-#include "thread_cpu_time.h"
 
 namespace corvalin {
 namespace {
 
-using bench::threadCpuMilliseconds;
-
-// The CPU time from each key handed out to the next wait for the person.
-class KeyTimingTerminal : public testing::ScriptedTerminal {
-public:
-    std::optional<Key> waitForKey(std::optional<std::chrono::milliseconds> timeout) override {
-        if (!timeout && handedOutAt_) {
-            perKey_.push_back(threadCpuMilliseconds() - *handedOutAt_);
-            handedOutAt_.reset();
-        }
-        std::optional<Key> key = ScriptedTerminal::waitForKey(timeout);
-        if (key && !timeout) handedOutAt_ = threadCpuMilliseconds();
-        return key;
-    }
-    const std::vector<double>& perKey() const { return perKey_; }
-
-private:
-    std::optional<double> handedOutAt_;
-    std::vector<double> perKey_;
-};
+using bench::KeyTimingTerminal;
 
 // The CPU time of each letter key of one typed drill of the verse.
 std::vector<double> typeTheVerse() {

@@ -21,17 +21,19 @@ struct CommandRun {
     int status = -1;
 };
 
-// Runs the program with `arguments`, its output thrown away.
-inline CommandRun runWholeCommand(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>(CORVALIN_BINARY)};
+// Runs `program` (looked up in PATH when it names no folder) with `arguments`, its output thrown
+// away.
+inline CommandRun runCommand(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::fflush(nullptr);  // else the child writes what is buffered once more
     const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-        execv(CORVALIN_BINARY, argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
@@ -39,6 +41,11 @@ inline CommandRun runWholeCommand(const std::vector<std::string>& arguments) {
     if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
             static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// Runs the program with `arguments`, its output thrown away.
+inline CommandRun runWholeCommand(const std::vector<std::string>& arguments) {
+    return runCommand(CORVALIN_BINARY, arguments);
 }
 
 // What a number of runs of one command took: the median, fastest and slowest time and the
@@ -58,6 +65,21 @@ inline RunsSummary summarise(std::vector<CommandRun> runs) {
     for (const CommandRun& run : runs)
         summary.peakMegabytes = std::max(summary.peakMegabytes, run.peakMegabytes);
     return summary;
+}
+
+// `count` runs of `run`, after one that is not counted, which brings what they read into the
+// page cache; throws when one ends with another status than 0.
+template <typename Run>
+std::vector<CommandRun> repeatedRuns(int count, const char* what, Run&& run) {
+    std::vector<CommandRun> runs;
+    for (int n = 0; n <= count; ++n) {
+        runs.push_back(run());
+        if (runs.back().status != 0)
+            throw std::runtime_error(std::string(what) + " ended with status " +
+                                     std::to_string(runs.back().status));
+    }
+    runs.erase(runs.begin());
+    return runs;
 }
 
 }  // namespace corvalin::bench

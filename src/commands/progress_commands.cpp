@@ -43,9 +43,9 @@ public:
         openLogToRead(settings, scheduling_, log_);
     }
 
-    // The different cards of these names, each once: the same verses twice are one card.
-    std::vector<KnownCard> cardsOf(std::span<const std::string> names) {
-        const ReviewDay since = firstChartDay(today());
+    // What the log tells of the cards of these names, with their days from `since` on (reading
+    // them is most of the work: only stats charts them).
+    std::vector<KnownCard> cardsOf(std::span<const std::string> names, std::optional<ReviewDay> since) {
         std::vector<KnownCard> found;
         if (log_) {
             found = log_->standings(names, since, bible_.verseNamer());
@@ -55,10 +55,12 @@ public:
         }
         return found;
     }
-    std::vector<CardStanding> differentCards(std::span<const std::string> names) {
+    // The different cards of these names, each once: the same verses twice are one card.
+    std::vector<CardStanding> differentCards(std::span<const std::string> names,
+                                             std::optional<ReviewDay> since) {
         std::set<std::string> seen;
         std::vector<CardStanding> different;
-        for (KnownCard& card : cardsOf(names)) {
+        for (KnownCard& card : cardsOf(names, since)) {
             if (seen.insert(card.key).second) different.push_back(std::move(card.standing));
         }
         return different;
@@ -107,9 +109,9 @@ int forEachPack(const CommandArguments& arguments, CommandContext& context, LogR
     return status;
 }
 
-// The progress of a pack's different cards.
-PackProgress progressOf(const NamedPack& pack, LogReader& log) {
-    return packProgress(log.differentCards(cardNamesOf(pack.path.string())), log.now(),
+// The progress of a pack's different cards, with the days from `since` on in its charts.
+PackProgress progressOf(const NamedPack& pack, LogReader& log, std::optional<ReviewDay> since) {
+    return packProgress(log.differentCards(cardNamesOf(pack.path.string()), since), log.now(),
                         log.scheduling().calendar);
 }
 
@@ -152,7 +154,7 @@ int listCards(const CommandArguments& arguments, CommandContext& context, bool t
     LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     return forEachPack(arguments, context, log, [&](const NamedPack& pack) {
         const std::vector<std::string> names = cardNamesOf(pack.path.string());
-        const std::vector<KnownCard> cards = log.cardsOf(names);
+        const std::vector<KnownCard> cards = log.cardsOf(names, std::nullopt);
         const ReviewCalendar& calendar = log.scheduling().calendar;
         if (!tsv) out << pack.shown << '\n';
         for (std::size_t n = 0; n < names.size(); ++n) {
@@ -196,7 +198,7 @@ int runDue(const CommandArguments& arguments, CommandContext& context) {
     DueTotals totals;
     LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     const int status = forEachPack(arguments, context, log, [&](const NamedPack& pack) {
-        const PackProgress progress = progressOf(pack, log);
+        const PackProgress progress = progressOf(pack, log, std::nullopt);
         totals.add(progress);
         if (quiet) return;
         context.streams.out << pack.shown << ": " << progress.dueNow << " due now, " << progress.newCards
@@ -245,7 +247,7 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
     LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     const std::optional<WeightsFit> fit = log.keptFit();
     const int status = forEachPack(arguments, context, log, [&](const NamedPack& named) {
-        const PackProgress progress = progressOf(named, log);
+        const PackProgress progress = progressOf(named, log, firstChartDay(log.today()));
         const std::string& pack = named.shown;
         if (tsv) {
             context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'

@@ -22,13 +22,20 @@ std::optional<LoadedPack> loadedPack(const std::filesystem::path& path) {
     }
 }
 
-// Every card of the pack with what the log knows of it.
-std::vector<KnownCard> knownCards(const LoadedPack& pack, ProgressKeeper& progress) {
+// The names of the cards of the packs, in order.
+std::vector<std::string> cardNames(std::span<const LoadedPack> packs) {
     std::vector<std::string> names;
-    for (int n = 1; n <= pack.cards.cardCount; ++n) {
-        names.push_back(cardName(pack.cards.references[n], pack.cards.verseLines[n]));
+    for (const LoadedPack& pack : packs) {
+        for (int n = 1; n <= pack.cards.cardCount; ++n) {
+            names.push_back(cardName(pack.cards.references[n], pack.cards.verseLines[n]));
+        }
     }
-    return progress.standings(names, progress.today());
+    return names;
+}
+
+// Every card of the packs with what the log knows of it, read in one look into the log.
+std::vector<KnownCard> knownCards(std::span<const LoadedPack> packs, ProgressKeeper& progress) {
+    return progress.standings(cardNames(packs), progress.today());
 }
 
 // Whether a card was first rated today: every rating it has is today's.
@@ -50,28 +57,27 @@ std::string plainReference(std::string_view text) {
 Practice practiceOfToday(std::span<const std::filesystem::path> packs, ProgressKeeper& progress,
                          int newPerDay) {
     Practice practice;
+    for (const std::filesystem::path& path : packs) {
+        if (std::optional<LoadedPack> pack = loadedPack(path)) practice.packs.push_back(std::move(*pack));
+    }
     const ReviewDay today = progress.today();
+    const std::vector<KnownCard> cards = knownCards(practice.packs, progress);
     std::vector<PracticeCard> due;
     std::vector<PracticeCard> fresh;
     int begun = 0;
-    for (const std::filesystem::path& path : packs) {
-        std::optional<LoadedPack> pack = loadedPack(path);
-        if (!pack) continue;
-        const std::vector<KnownCard> cards = knownCards(*pack, progress);
-        for (std::size_t n = 0; n < cards.size(); ++n) {
-            const KnownCard& known = cards[n];
-            if (!practice.states.emplace(known.key, known.standing.state).second) continue;  // asked once
-            const auto number = static_cast<std::int16_t>(n + 1);
-            const std::optional<CardState>& state = known.standing.state;
+    auto known = cards.begin();
+    for (std::size_t pack = 0; pack < practice.packs.size(); ++pack) {
+        for (std::int16_t number = 1; number <= practice.packs[pack].cards.cardCount; ++number, ++known) {
+            if (!practice.states.emplace(known->key, known->standing.state).second) continue;  // asked once
+            const std::optional<CardState>& state = known->standing.state;
             if (!state) {
-                fresh.push_back({practice.packs.size(), number, known.key, true, 1.0});
+                fresh.push_back({pack, number, known->key, true, 1.0});
             } else if (state->due <= today) {
-                due.push_back({practice.packs.size(), number, known.key, false,
+                due.push_back({pack, number, known->key, false,
                                progress.scheduling().scheduler.retrievability(*state, today)});
             }
-            if (begunToday(known.standing, today)) ++begun;
+            if (begunToday(known->standing, today)) ++begun;
         }
-        practice.packs.push_back(std::move(*pack));
     }
     fresh.resize(std::min(fresh.size(), static_cast<std::size_t>(std::max(0, newPerDay - begun))));
     practice.queue = PracticeQueue(std::move(due), std::move(fresh));
@@ -92,7 +98,7 @@ Practice practiceOfLearning(const std::filesystem::path& path, std::span<const s
         namedTexts.insert(plainReference(reference));
     }
     std::vector<PracticeCard> learning;
-    const std::vector<KnownCard> cards = knownCards(pack, progress);
+    const std::vector<KnownCard> cards = knownCards(std::span(&pack, 1), progress);
     for (std::size_t n = 0; n < cards.size(); ++n) {
         const KnownCard& known = cards[n];
         if (!practice.states.emplace(known.key, known.standing.state).second) continue;

@@ -13,6 +13,7 @@
 #include "drill/question_screens.h"
 #include "drill/score.h"
 #include "drill/typed_recall.h"
+#include "progress/card_identity.h"
 #include "progress/day_text.h"
 #include "ui/frames.h"
 
@@ -30,11 +31,13 @@ struct Tally {
     std::int16_t correct = 0;
 };
 
-// All that a grade changes, kept from before it so that the grade can be taken back.
+// All that a grade changes, kept from before it so that the grade can be taken back: of the
+// states of the cards, only that of the card graded.
 struct Moment {
     PracticeQueue queue;
     Tally tally;
-    std::map<std::string, std::optional<CardState>> states;
+    std::string key;
+    std::optional<CardState> state;
 };
 
 struct TakenGrade {
@@ -67,8 +70,8 @@ private:
             QuestionView view{kTitle, options_.direction};
             view.notice =
                 tools_.progress.takeNotice().value_or(taken_.empty() ? "" : std::string(kTakeBackLine));
-            TakenGrade step{moment(), {}};
-            const CardIdentity identity = tools_.progress.identityOf(texts.reference, texts.lineFields);
+            TakenGrade step{moment(card.key), {}};
+            const CardIdentity identity = identityOf(card, texts);
             const auto log = [&](Grade grade, std::optional<Rating> rating, ReviewMode mode) {
                 step.uids.push_back(tools_.progress.record({{},
                                                             identity,
@@ -137,7 +140,19 @@ private:
         showVersesLeft(tools_.console, static_cast<std::int16_t>(practice_.queue.size()));
     }
 
-    Moment moment() const { return {practice_.queue, tally_, practice_.states}; }
+    Moment moment(const std::string& key) const {
+        const auto state = practice_.states.find(key);
+        return {practice_.queue, tally_, key, state == practice_.states.end() ? std::nullopt : state->second};
+    }
+
+    // The card as the log knows it. The key the practice holds is the Bible's, unless it names the
+    // card by its text alone: only then is the Bible asked again, so that the card comes to be known
+    // by its verses, and no question waits for the Bible to load for nothing.
+    CardIdentity identityOf(const PracticeCard& card, const CardTexts& texts) const {
+        if (card.key.starts_with(kVersesKeyPrefix))
+            return {cardName(texts.reference, texts.lineFields), card.key};
+        return tools_.progress.identityOf(texts.reference, texts.lineFields);
+    }
 
     // The last grade taken back: its rows gone from the log, the practice as it was before it.
     void takeBack() {
@@ -148,7 +163,7 @@ private:
                       [&](const std::string& uid) { tools_.progress.withdraw(uid); });
         practice_.queue = std::move(last.before.queue);
         tally_ = std::move(last.before.tally);
-        practice_.states = std::move(last.before.states);
+        practice_.states[last.before.key] = last.before.state;
         if (tally_.asked > 0) showScoreLine(tools_.console, tally_.correct, tally_.asked);
     }
 

@@ -8,18 +8,25 @@ namespace corvalin {
 PracticeQueue::PracticeQueue(std::vector<PracticeCard> due, std::vector<PracticeCard> fresh) {
     std::stable_sort(due.begin(), due.end(),
                      [](const PracticeCard& a, const PracticeCard& b) { return a.recall < b.recall; });
-    std::move(due.begin(), due.end(), std::back_inserter(cards_));
-    std::move(fresh.begin(), fresh.end(), std::back_inserter(cards_));
+    std::move(fresh.begin(), fresh.end(), std::back_inserter(due));
+    planned_ = std::make_shared<const std::vector<PracticeCard>>(std::move(due));
 }
 
-void PracticeQueue::settle() { cards_.pop_front(); }
+void PracticeQueue::settle() {
+    if (moved_.empty()) {
+        ++next_;
+    } else {
+        moved_.pop_front();
+    }
+}
 
 void PracticeQueue::askAgainLater() {
-    PracticeCard card = std::move(cards_.front());
-    cards_.pop_front();
+    PracticeCard card = front();
+    settle();
     card.isNew = false;
-    const auto at = cards_.begin() + static_cast<std::ptrdiff_t>(std::min(kCardsBetween, cards_.size()));
-    cards_.insert(at, std::move(card));
+    const std::size_t at = std::min(kCardsBetween, size());
+    while (moved_.size() < at) moved_.push_back((*planned_)[next_++]);
+    moved_.insert(moved_.begin() + static_cast<std::ptrdiff_t>(at), std::move(card));
 }
 
 }  // namespace corvalin

@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "progress/review_log.h"
 #include "progress/sync_journals.h"
@@ -23,6 +25,10 @@ constexpr auto kProblemRetry = std::chrono::seconds(1);
 // A sync folder out of reach (a network share, a disk not mounted) may take a while to come back.
 constexpr auto kJournalRetry = std::chrono::seconds(5);
 constexpr std::string_view kWaitingSuffix = "-waiting-";
+// Grades written in one transaction at most: enough to spare a slow disk most commits, few enough
+// that the pages a commit changes stay well under the thousand after which SQLite copies them into
+// the database at once, a write the end of the program waits for.
+constexpr std::size_t kLongestBatch = 50;
 
 bool isRunning(long processId) { return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM; }
 
@@ -128,11 +134,13 @@ void GradeWriter::run() {
             continue;
         }
         if (abandoned_ || queue_.empty()) return;
-        const LogEntry entry = queue_.front();
+        const std::vector<LogEntry> entries(
+            queue_.begin(),
+            queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), kLongestBatch)));
         lock.unlock();
         std::optional<Failure> failed;
         try {
-            writeNext(entry);
+            writeAll(entries);
         } catch (const Failure& failure) {
             failed = failure;
         } catch (const std::exception& other) {
@@ -148,7 +156,7 @@ void GradeWriter::run() {
             continue;
         }
         problem_.reset();
-        queue_.pop_front();
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(entries.size()));
         lock.unlock();
         writeJournal();
         lock.lock();
@@ -160,14 +168,18 @@ void GradeWriter::run() {
     }
 }
 
-void GradeWriter::writeNext(const LogEntry& entry) {
+void GradeWriter::writeAll(std::span<const LogEntry> entries) {
     if (!log_) {
         log_ = std::make_unique<Log>(
             Log{ReviewLog(database_, scheduling_, ReviewLog::Access::ReadWrite, namer_)});
         log_->log.deviceName(device_);
         takeInLeftovers();
     }
-    apply(log_->log, entry);
+    // What waits is written in one transaction: on a slow disk, a commit of many grades takes
+    // about as long as one of a single grade.
+    log_->log.inTransaction([&] {
+        for (const LogEntry& entry : entries) apply(log_->log, entry);
+    });
 }
 
 // Appends to this machine's journal what the log holds that it lacks; a failure is kept for the

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -54,7 +55,7 @@ public:
 
 private:
     void run();
-    void writeNext(const LogEntry& entry);
+    void writeAll(std::span<const LogEntry> entries);
     void takeInLeftovers();
     void writeJournal();
 

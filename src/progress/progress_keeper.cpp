@@ -177,16 +177,17 @@ std::string ProgressKeeper::keyOfReference(std::string_view utf8Reference) const
 }
 
 std::vector<KnownCard> ProgressKeeper::standings(std::span<const std::string> names, ReviewDay since) {
+    try {
+        if (std::optional<ReviewLog> log = logToRead()) return log->standings(names, since, place_->namer);
+    } catch (const std::exception& problem) {
+        fail(problem.what());
+    }
+    // No log to read: every card is new, known by the verses the Bible names. A log knows its cards
+    // by their names, and the Bible, which costs more to load than the log to read, is left alone.
     const VerseNamer namer = place_ ? place_->namer : VerseNamer{};
     std::vector<KnownCard> unknown;
     for (const std::string& name : names) unknown.push_back({identityOfName(name, namer).key, {}});
-    try {
-        std::optional<ReviewLog> log = logToRead();
-        return log ? log->standings(names, since, place_->namer) : unknown;
-    } catch (const std::exception& problem) {
-        fail(problem.what());
-        return unknown;
-    }
+    return unknown;
 }
 
 std::optional<ReviewLog> ProgressKeeper::logToRead() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -527,10 +528,11 @@ void ReviewLog::keepMetaValue(const std::string& name, const std::string& value)
     query("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)").bind(1, name).bind(2, value).run();
 }
 
-CardStanding ReviewLog::keptStanding(std::int64_t card, ReviewDay since) const {
+CardStanding ReviewLog::keptStanding(std::int64_t card, std::optional<ReviewDay> since) const {
+    const ReviewDay replayedSince = since.value_or(std::numeric_limits<ReviewDay>::max());
     if (!current_) {
         // Kept under other settings, or by an older program: the grades are replayed here.
-        return corvalin::standingOf(gradesOf(card), scheduling_, since, &unreadable_);
+        return corvalin::standingOf(gradesOf(card), scheduling_, replayedSince, &unreadable_);
     }
     Statement& state = query(
         "SELECT stability, difficulty, last_day, due_day, reviews, lapses, last_graded FROM card_states"
@@ -549,11 +551,12 @@ CardStanding ReviewLog::keptStanding(std::int64_t card, ReviewDay since) const {
     if (standing.state && !isSoundState(*standing.state)) {
         // A state that cannot be: the card's grades tell it again.
         ++unreadable_;
-        return corvalin::standingOf(gradesOf(card), scheduling_, since, &unreadable_);
+        return corvalin::standingOf(gradesOf(card), scheduling_, replayedSince, &unreadable_);
     }
+    if (!since) return standing;
     Statement& days = query(
         "SELECT day, reviews, rated, retained FROM review_days WHERE card = ? AND day >= ? ORDER BY day");
-    days.bind(1, card).bind(2, static_cast<std::int64_t>(since));
+    days.bind(1, card).bind(2, static_cast<std::int64_t>(*since));
     while (days.step()) {
         standing.days.push_back({static_cast<ReviewDay>(days.integer(0)), static_cast<int>(days.integer(1)),
                                  static_cast<int>(days.integer(2)), static_cast<int>(days.integer(3))});
@@ -561,21 +564,23 @@ CardStanding ReviewLog::keptStanding(std::int64_t card, ReviewDay since) const {
     return standing;
 }
 
-std::vector<KnownCard> ReviewLog::standings(std::span<const std::string> names, ReviewDay since,
-                                            const VerseNamer& namer) const {
+std::vector<KnownCard> ReviewLog::standings(std::span<const std::string> names,
+                                            std::optional<ReviewDay> since, const VerseNamer& namer) const {
     std::vector<KnownCard> found;
     found.reserve(names.size());
-    for (const std::string& name : names) {
-        std::optional<std::int64_t> card = cardOfName(name);
-        if (card) {
-            found.push_back(
-                {version_ < 2 ? identityOfName(name, {}).key : keyOf(*card), keptStanding(*card, since)});
-            continue;
+    database_.inReadTransaction("reading", [&] {
+        for (const std::string& name : names) {
+            std::optional<std::int64_t> card = cardOfName(name);
+            if (card) {
+                found.push_back(
+                    {version_ < 2 ? identityOfName(name, {}).key : keyOf(*card), keptStanding(*card, since)});
+                continue;
+            }
+            const std::string key = identityOfName(name, namer).key;
+            card = cardOfKey(key);
+            found.push_back({key, card ? keptStanding(*card, since) : CardStanding{}});
         }
-        const std::string key = identityOfName(name, namer).key;
-        card = cardOfKey(key);
-        found.push_back({key, card ? keptStanding(*card, since) : CardStanding{}});
-    }
+    });
     return found;
 }
 

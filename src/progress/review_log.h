@@ -112,9 +112,10 @@ public:
     void keepMetaValue(const std::string& name, const std::string& value);
 
     // What the log tells of each card, by its name, in the order asked, with its days from
-    // `since` on. A name the log has not seen is asked for by what it is (`namer`), so that a
-    // changed text or another spelling finds its card's history; only then is the Bible asked.
-    std::vector<KnownCard> standings(std::span<const std::string> names, ReviewDay since,
+    // `since` on (none without it: they are the most of what is read). A name the log has not
+    // seen is asked for by what it is (`namer`), so that a changed text or another spelling finds
+    // its card's history; only then is the Bible asked.
+    std::vector<KnownCard> standings(std::span<const std::string> names, std::optional<ReviewDay> since,
                                      const VerseNamer& namer) const;
     // The days from `since` on with a grade, latest first.
     std::vector<ReviewDay> daysWithGrades(ReviewDay since) const;
@@ -151,7 +152,7 @@ private:
     std::optional<std::int64_t> cardOfName(const std::string& name) const;
     std::optional<std::int64_t> cardOfKey(const std::string& key) const;
     std::string keyOf(std::int64_t card) const;
-    CardStanding keptStanding(std::int64_t card, ReviewDay since) const;
+    CardStanding keptStanding(std::int64_t card, std::optional<ReviewDay> since) const;
     std::int64_t cardIdMaking(const CardIdentity& card);
     std::vector<Review> gradesOf(std::int64_t card) const;
     void scheduleAllAfresh();

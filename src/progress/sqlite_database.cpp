@@ -30,8 +30,10 @@ FailureKind kindOfResult(int result) {
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Access access) : path_(path.string()) {
+    // A connection is used by one thread: SQLite need not lock it for each call.
     const int flags =
-        access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+        SQLITE_OPEN_NOMUTEX |
+        (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
     if (sqlite().sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
         const Failure failure(kindOfResult(sqlite().sqlite3_extended_errcode(database_)), "opening", path_,
                               sqlite().sqlite3_errmsg(database_));

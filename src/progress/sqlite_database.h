@@ -39,11 +39,24 @@ public:
     // it or, when it throws, none. Called within `work`, it joins the transaction under way.
     template <typename Work>
     void inTransaction(const char* doing, Work&& work) const {
+        inTransactionBegunBy("BEGIN IMMEDIATE", doing, work);
+    }
+    // Runs `work`, which only reads, as one read: it sees the database as it stood at its first
+    // statement, and the file is locked once for it rather than for each statement. Called within
+    // a transaction, it joins it.
+    template <typename Work>
+    void inReadTransaction(const char* doing, Work&& work) const {
+        inTransactionBegunBy("BEGIN", doing, work);
+    }
+
+private:
+    template <typename Work>
+    void inTransactionBegunBy(const char* begin, const char* doing, Work& work) const {
         if (inTransaction_) {
             work();
             return;
         }
-        execute("BEGIN IMMEDIATE", doing);
+        execute(begin, doing);
         inTransaction_ = true;
         try {
             work();
@@ -55,8 +68,6 @@ public:
             throw;
         }
     }
-
-private:
     void rollBack() const noexcept;
 
     sqlite3* database_ = nullptr;

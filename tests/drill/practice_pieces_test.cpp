@@ -74,5 +74,20 @@ TEST(PracticeQueue, AForgottenCardComesBackAfterThreeOthersOrAtTheEnd) {
     EXPECT_EQ(few.front().card, 1);
 }
 
+// What a session keeps before each grade to take it back: copies that the queue moving on
+// leaves as they were.
+TEST(PracticeQueue, ACopyStaysAsItWasWhileTheQueueMovesOn) {
+    PracticeQueue queue({card(1, 0.1), card(2, 0.2), card(3, 0.3), card(4, 0.4)}, {card(5, 1, true)});
+    const PracticeQueue before = queue;
+    queue.askAgainLater();
+    queue.settle();
+    const PracticeQueue middle = queue;
+    queue.askAgainLater();
+    queue.askAgainLater();
+    EXPECT_EQ(order(before), (std::vector<std::int16_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(order(middle), (std::vector<std::int16_t>{3, 4, 1, 5}));
+    EXPECT_EQ(order(queue), (std::vector<std::int16_t>{1, 5, 3, 4}));
+}
+
 }  // namespace
 }  // namespace corvalin

@@ -234,6 +234,29 @@ TEST_F(ProgressKeeperTest, ALogWithNoPlaceIsToldAndOneTurnedOffIsNot) {
     EXPECT_EQ(nowhere.takeNotice(), std::nullopt);
 }
 
+// Loading the Bible costs more than reading the log: it is asked only for the cards the log does
+// not know by their names, and for every card when there is no log yet.
+TEST_F(ProgressKeeperTest, TheBibleIsAskedOnlyForTheCardsTheLogDoesNotKnow) {
+    int asked = 0;
+    const VerseNamer namer = [&](std::string_view) -> std::optional<std::string> {
+        ++asked;
+        return std::nullopt;
+    };
+    const std::vector<std::string> names{"zero", "one"};
+    ProgressKeeper before({"progress.sqlite3", kUtcDays, namer, "test"}, [this] { return now_; });
+    EXPECT_EQ(before.standings(names, today()).size(), 2U);
+    EXPECT_EQ(asked, 2);
+
+    makeLog();
+    asked = 0;
+    ProgressKeeper progress({"progress.sqlite3", kUtcDays, namer, "test"}, [this] { return now_; });
+    const std::vector<KnownCard> cards = progress.standings(names, today());
+    EXPECT_TRUE(cards[0].standing.state);
+    EXPECT_FALSE(cards[1].standing.state);
+    EXPECT_EQ(cards[1].key, identityOfName("one", {}).key);
+    EXPECT_EQ(asked, 1);
+}
+
 // Another program that holds the log (sqlite3 in a write transaction) holds no drill up: the
 // grades wait, the line says so, and they are written once it lets go.
 TEST_F(ProgressKeeperTest, GradesWaitWhileAnotherProgramHoldsTheLogAndAreWrittenAfter) {

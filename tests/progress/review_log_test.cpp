@@ -64,7 +64,7 @@ std::size_t gradesOf(const ReviewLog& log, const std::string& name) {
     return found.empty() ? 0 : found.front().grades.size();
 }
 
-CardStanding standingOf(const ReviewLog& log, const std::string& name, ReviewDay since = 0) {
+CardStanding standingOf(const ReviewLog& log, const std::string& name, std::optional<ReviewDay> since = 0) {
     return log.standings(std::vector{name}, since, {}).front().standing;
 }
 
@@ -129,6 +129,10 @@ TEST_F(ReviewLogTest, KeepsEachCardsScheduleAndDaysAsItsGradesAreWritten) {
     EXPECT_EQ(standing.days[1].rated, 1);
     EXPECT_EQ(standing.days[1].retained, 0);
     EXPECT_EQ(standingOf(log, "A", dayOf(at(1))).days.size(), 1U);
+    const CardStanding withoutDays = standingOf(log, "A", std::nullopt);
+    EXPECT_EQ(withoutDays.state->stability, standing.state->stability);
+    EXPECT_EQ(withoutDays.lastGraded, at(3));
+    EXPECT_TRUE(withoutDays.days.empty());
     EXPECT_FALSE(standingOf(log, "never").state);
     EXPECT_EQ(queried("SELECT count(*) FROM reviews"), "3\n");
 
@@ -263,10 +267,11 @@ TEST_F(ReviewLogTest, OtherSettingsScheduleTheLogAfresh) {
     stricter.desiredRetention = 0.97;
     const Scheduling other(0, stricter);
     const ReviewDay due = standingOf(writer(), "A").state->due;
-    const ReviewDay sooner =
-        standingOf(ReviewLog("progress.sqlite3", other, Access::ReadOnly), "A").state->due;
+    const ReviewLog reader("progress.sqlite3", other, Access::ReadOnly);
+    const ReviewDay sooner = standingOf(reader, "A").state->due;
     EXPECT_LT(sooner, due);
-    EXPECT_EQ(standingOf(writer(), "A").state->due, due);  // the reader wrote nothing
+    EXPECT_TRUE(standingOf(reader, "A", std::nullopt).days.empty());  // replayed, without its days
+    EXPECT_EQ(standingOf(writer(), "A").state->due, due);             // the reader wrote nothing
     EXPECT_EQ(standingOf(writer("progress.sqlite3", other), "A").state->due, sooner);
 }
 
