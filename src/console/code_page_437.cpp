@@ -68,7 +68,7 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
 std::string cp437ToUtf8(std::string_view cp437Bytes) {
     std::string out;
     out.reserve(cp437Bytes.size());
-    for (char byte : cp437Bytes) out += utf8Encode(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    for (char byte : cp437Bytes) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
     return out;
 }
 

@@ -2,8 +2,13 @@
 
 namespace corvalin {
 
-std::string utf8Encode(char32_t c) {
+std::string utf8Encode(char32_t character) {
     std::string out;
+    appendUtf8(out, character);
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -19,7 +24,6 @@ std::string utf8Encode(char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return out;
 }
 
 std::optional<char32_t> decodeUtf8Character(std::string_view text, std::size_t& at) {

@@ -10,6 +10,9 @@ namespace corvalin {
 // One character as UTF-8.
 std::string utf8Encode(char32_t character);
 
+// The same, added to the end of `out`: no string of its own for each character of a long text.
+void appendUtf8(std::string& out, char32_t character);
+
 // The character that starts at `at`, which then moves past it; nothing, with `at` left where
 // it was, when the bytes there are not valid UTF-8 (a stray or missing continuation byte, an
 // overlong form, a surrogate or a value past U+10FFFF).

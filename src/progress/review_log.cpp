@@ -528,30 +528,48 @@ void ReviewLog::keepMetaValue(const std::string& name, const std::string& value)
     query("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)").bind(1, name).bind(2, value).run();
 }
 
+namespace {
+
+// The state kept in the columns of a row from `first` on (stability, difficulty, last_day, due_day,
+// reviews, lapses, last_graded of card_states); none when they are empty, as for a card never graded.
+CardStanding standingIn(const Statement& row, int first) {
+    CardStanding standing;
+    if (row.isNull(first)) return standing;
+    standing.state = CardState{row.real(first),
+                               row.real(first + 1),
+                               static_cast<ReviewDay>(row.integer(first + 2)),
+                               static_cast<ReviewDay>(row.integer(first + 3)),
+                               static_cast<int>(row.integer(first + 4)),
+                               static_cast<int>(row.integer(first + 5))};
+    if (!row.isNull(first + 6))
+        standing.lastGraded = sys_seconds(std::chrono::seconds(row.integer(first + 6)));
+    return standing;
+}
+
+}  // namespace
+
 CardStanding ReviewLog::keptStanding(std::int64_t card, std::optional<ReviewDay> since) const {
-    const ReviewDay replayedSince = since.value_or(std::numeric_limits<ReviewDay>::max());
-    if (!current_) {
-        // Kept under other settings, or by an older program: the grades are replayed here.
-        return corvalin::standingOf(gradesOf(card), scheduling_, replayedSince, &unreadable_);
-    }
+    if (!current_) return replayedStanding(card, since);
     Statement& state = query(
         "SELECT stability, difficulty, last_day, due_day, reviews, lapses, last_graded FROM card_states"
         " WHERE card = ?");
-    CardStanding standing;
-    if (state.bind(1, card).step()) {
-        standing.state = CardState{state.real(0),
-                                   state.real(1),
-                                   static_cast<ReviewDay>(state.integer(2)),
-                                   static_cast<ReviewDay>(state.integer(3)),
-                                   static_cast<int>(state.integer(4)),
-                                   static_cast<int>(state.integer(5))};
-        if (!state.isNull(6)) standing.lastGraded = sys_seconds(std::chrono::seconds(state.integer(6)));
-    }
+    CardStanding standing = state.bind(1, card).step() ? standingIn(state, 0) : CardStanding{};
     state.reset();
+    return completedStanding(card, std::move(standing), since);
+}
+
+// Kept under other settings, or by an older program: the grades are replayed here.
+CardStanding ReviewLog::replayedStanding(std::int64_t card, std::optional<ReviewDay> since) const {
+    return corvalin::standingOf(gradesOf(card), scheduling_,
+                                since.value_or(std::numeric_limits<ReviewDay>::max()), &unreadable_);
+}
+
+// A kept state with the days from `since` on; a state that cannot be is told again by the grades.
+CardStanding ReviewLog::completedStanding(std::int64_t card, CardStanding standing,
+                                          std::optional<ReviewDay> since) const {
     if (standing.state && !isSoundState(*standing.state)) {
-        // A state that cannot be: the card's grades tell it again.
         ++unreadable_;
-        return corvalin::standingOf(gradesOf(card), scheduling_, replayedSince, &unreadable_);
+        return replayedStanding(card, since);
     }
     if (!since) return standing;
     Statement& days = query(
@@ -564,20 +582,43 @@ CardStanding ReviewLog::keptStanding(std::int64_t card, std::optional<ReviewDay>
     return standing;
 }
 
+// The card of this name with its key and standing, in one look into the log where it can be: the most
+// that a reader of many cards does for each.
+std::optional<KnownCard> ReviewLog::knownCardNamed(const std::string& name,
+                                                   std::optional<ReviewDay> since) const {
+    if (version_ < 2 || !current_) {
+        const std::optional<std::int64_t> card = cardOfName(name);
+        if (!card) return std::nullopt;
+        return KnownCard{version_ < 2 ? identityOfName(name, {}).key : keyOf(*card),
+                         keptStanding(*card, since)};
+    }
+    Statement& known = query(
+        "SELECT n.card, c.key, s.stability, s.difficulty, s.last_day, s.due_day, s.reviews, s.lapses,"
+        " s.last_graded FROM card_names n JOIN cards c ON c.id = n.card"
+        " LEFT JOIN card_states s ON s.card = n.card WHERE n.name = ?");
+    if (!known.bind(1, name).step()) {
+        known.reset();
+        return std::nullopt;
+    }
+    const std::int64_t card = known.integer(0);
+    std::string key = known.text(1);
+    CardStanding standing = standingIn(known, 2);
+    known.reset();
+    return KnownCard{std::move(key), completedStanding(card, std::move(standing), since)};
+}
+
 std::vector<KnownCard> ReviewLog::standings(std::span<const std::string> names,
                                             std::optional<ReviewDay> since, const VerseNamer& namer) const {
     std::vector<KnownCard> found;
     found.reserve(names.size());
     database_.inReadTransaction("reading", [&] {
         for (const std::string& name : names) {
-            std::optional<std::int64_t> card = cardOfName(name);
-            if (card) {
-                found.push_back(
-                    {version_ < 2 ? identityOfName(name, {}).key : keyOf(*card), keptStanding(*card, since)});
+            if (std::optional<KnownCard> known = knownCardNamed(name, since)) {
+                found.push_back(std::move(*known));
                 continue;
             }
             const std::string key = identityOfName(name, namer).key;
-            card = cardOfKey(key);
+            const std::optional<std::int64_t> card = cardOfKey(key);
             found.push_back({key, card ? keptStanding(*card, since) : CardStanding{}});
         }
     });

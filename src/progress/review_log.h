@@ -153,6 +153,10 @@ private:
     std::optional<std::int64_t> cardOfKey(const std::string& key) const;
     std::string keyOf(std::int64_t card) const;
     CardStanding keptStanding(std::int64_t card, std::optional<ReviewDay> since) const;
+    std::optional<KnownCard> knownCardNamed(const std::string& name, std::optional<ReviewDay> since) const;
+    CardStanding replayedStanding(std::int64_t card, std::optional<ReviewDay> since) const;
+    CardStanding completedStanding(std::int64_t card, CardStanding standing,
+                                   std::optional<ReviewDay> since) const;
     std::int64_t cardIdMaking(const CardIdentity& card);
     std::vector<Review> gradesOf(std::int64_t card) const;
     void scheduleAllAfresh();
