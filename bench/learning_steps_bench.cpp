@@ -14,6 +14,7 @@
 #include "drill/verse_words.h"
 #include "full_verse.h"
 #include "key_timing_terminal.h"
+#include "spread.h"
 
 namespace corvalin {
 namespace {
@@ -44,23 +45,12 @@ void learnTheVerse(KeyTimes& times) {
     times.letters.insert(times.letters.end(), keys.begin() + kShowingSteps, keys.end());
 }
 
-struct Spread {
-    double median;
-    double percentile99;
-    double worst;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values[values.size() * 99 / 100], values.back()};
-}
-
 int run() {
     constexpr int runs = 1001;
     KeyTimes times;
     for (int run = 0; run < runs; ++run) learnTheVerse(times);
-    const Spread steps = spreadOf(times.steps);
-    const Spread letters = spreadOf(times.letters);
+    const bench::Spread steps = bench::spreadOf(times.steps);
+    const bench::Spread letters = bench::spreadOf(times.letters);
     const bool met = steps.median < 0.1;
     std::printf("learning a new verse of six lines of 70 characters, CPU time a key, %d runs\n", runs);
     std::printf("%-40s median %.4f ms, 99th percentile %.4f ms, worst %.4f ms; goal under 0.1 ms: %s\n",

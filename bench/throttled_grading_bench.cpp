@@ -19,6 +19,7 @@
 #include "graded_packs.h"
 #include "progress/sqlite_database.h"
 #include "screen_timing.h"
+#include "spread.h"
 #include "throttled_disk.h"
 
 namespace corvalin::bench {
@@ -100,17 +101,6 @@ std::int64_t gradesWaiting(const fs::path& log) {
         lines += std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
     }
     return lines;
-}
-
-struct Spread {
-    double median;
-    double percentile99;
-    double worst;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values[(values.size() * 99 + 99) / 100 - 1], values.back()};
 }
 
 // One way of grading: the sessions it takes, each run on a fresh copy of the log. Whether the

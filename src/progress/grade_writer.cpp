@@ -25,9 +25,18 @@ constexpr auto kProblemRetry = std::chrono::seconds(1);
 // A sync folder out of reach (a network share, a disk not mounted) may take a while to come back.
 constexpr auto kJournalRetry = std::chrono::seconds(5);
 constexpr std::string_view kWaitingSuffix = "-waiting-";
+// How long the log must have nothing to write before what it wrote is copied from its write-ahead
+// log into the database: a checkpoint writes each page changed in its place and syncs them, which
+// on a slow disk takes far longer than the grades did, so it is done between them rather than
+// after each few, nor at the end.
+constexpr auto kIdleBeforeCheckpoint = std::chrono::seconds(2);
+// Pages the write-ahead log may hold all the same before a commit copies them (about 40 MB).
+constexpr int kLongestWriteAheadLog = 10000;
+// How often a thread that was given up is stopped again until it ends: it may start another
+// statement after the one stopped.
+constexpr auto kInterruptAgain = std::chrono::milliseconds(20);
 // Grades written in one transaction at most: enough to spare a slow disk most commits, few enough
-// that the pages a commit changes stay well under the thousand after which SQLite copies them into
-// the database at once, a write the end of the program waits for.
+// that one commit does not hold back the rest for long.
 constexpr std::size_t kLongestBatch = 50;
 
 bool isRunning(long processId) { return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM; }
@@ -105,9 +114,15 @@ int GradeWriter::finish(std::chrono::milliseconds patience) {
     if (thread_.joinable()) {
         stopping_ = true;
         changed_.notify_all();
-        changed_.wait_for(lock, patience, [&] { return queue_.empty(); });
+        changed_.wait_for(lock, patience, [&] { return ended_; });
         abandoned_ = true;
         changed_.notify_all();
+        // What it writes is rolled back and waits beside the log; a checkpoint is left for later
+        // (a sync under way is waited for: nothing stops it).
+        while (!ended_) {
+            if (log_) log_->log.database().interrupt();
+            changed_.wait_for(lock, kInterruptAgain, [&] { return ended_; });
+        }
         lock.unlock();
         thread_.join();
         lock.lock();
@@ -123,17 +138,25 @@ int GradeWriter::finish(std::chrono::milliseconds patience) {
 void GradeWriter::run() {
     std::unique_lock lock(mutex_);
     const auto ready = [&] { return !queue_.empty() || abandoned_ || stopping_; };
+    const auto end = [&] {
+        ended_ = true;
+        changed_.notify_all();
+    };
     for (;;) {
-        if (!syncProblem_) {
+        if (!syncProblem_ && !unsettled_) {
             changed_.wait(lock, ready);
-        } else if (!changed_.wait_for(lock, kJournalRetry, ready)) {
-            // Nothing else to do: the journal is tried again.
+        } else if (!changed_.wait_for(lock, unsettled_ ? kIdleBeforeCheckpoint : kJournalRetry, ready)) {
+            // Nothing else to do: the log is settled, or the journal tried again.
+            const bool journalFailed = syncProblem_.has_value();
             lock.unlock();
-            writeJournal();
+            if (unsettled_) settle();
+            if (journalFailed) writeJournal();
             lock.lock();
             continue;
         }
-        if (abandoned_ || queue_.empty()) return;
+        // Stopping with all written: what the write-ahead log holds is copied by the next run, since
+        // a checkpoint on a slow disk would hold the end of the program up for as long as it takes.
+        if (abandoned_ || queue_.empty()) return end();
         const std::vector<LogEntry> entries(
             queue_.begin(),
             queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), kLongestBatch)));
@@ -156,6 +179,7 @@ void GradeWriter::run() {
             continue;
         }
         problem_.reset();
+        unsettled_ = true;
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(entries.size()));
         lock.unlock();
         writeJournal();
@@ -170,9 +194,15 @@ void GradeWriter::run() {
 
 void GradeWriter::writeAll(std::span<const LogEntry> entries) {
     if (!log_) {
-        log_ = std::make_unique<Log>(
+        auto opened = std::make_unique<Log>(
             Log{ReviewLog(database_, scheduling_, ReviewLog::Access::ReadWrite, namer_)});
-        log_->log.deviceName(device_);
+        opened->log.database().checkpointWhenAsked(kLongestWriteAheadLog);
+        opened->log.deviceName(device_);
+        {
+            // finish() may stop it from now on.
+            const std::lock_guard lock(mutex_);
+            log_ = std::move(opened);
+        }
         takeInLeftovers();
     }
     // What waits is written in one transaction: on a slow disk, a commit of many grades takes
@@ -180,6 +210,18 @@ void GradeWriter::writeAll(std::span<const LogEntry> entries) {
     log_->log.inTransaction([&] {
         for (const LogEntry& entry : entries) apply(log_->log, entry);
     });
+}
+
+// Copies what the write-ahead log holds into the database; one that fails, or is stopped, is done
+// another time.
+void GradeWriter::settle() {
+    if (!log_) return;  // opened again for the next grade
+    try {
+        log_->log.database().checkpoint();
+        unsettled_ = false;
+    } catch (const std::exception&) {
+        unsettled_ = true;
+    }
 }
 
 // Appends to this machine's journal what the log holds that it lacks; a failure is kept for the
@@ -210,9 +252,12 @@ void GradeWriter::takeInLeftovers() {
         char* end = nullptr;
         const long processId = std::strtol(name.c_str() + prefix.size(), &end, 10);
         if (end == nullptr || *end != '\0' || processId == ::getpid() || isRunning(processId)) continue;
-        for (const std::string& line : wholeLines(file.path())) {
-            if (const std::optional<LogEntry> left = entryOfLine(line)) apply(log_->log, *left);
-        }
+        // One transaction for them all: the file stays until every line is in the log.
+        log_->log.inTransaction([&] {
+            for (const std::string& line : wholeLines(file.path())) {
+                if (const std::optional<LogEntry> left = entryOfLine(line)) apply(log_->log, *left);
+            }
+        });
         fs::remove(file.path(), error);
     }
 }

@@ -58,6 +58,7 @@ private:
     void writeAll(std::span<const LogEntry> entries);
     void takeInLeftovers();
     void writeJournal();
+    void settle();
 
     const std::filesystem::path database_;
     const Scheduling scheduling_;
@@ -74,8 +75,11 @@ private:
     std::optional<Failure> syncProblem_;
     bool stopping_ = false;
     bool abandoned_ = false;
+    bool ended_ = false;  // the thread has nothing more to do
 
-    // Only the writing thread touches the log.
+    // Only the writing thread uses the log; finish() may stop it, under the mutex, which guards
+    // the pointer.
+    bool unsettled_ = false;  // written since the last checkpoint
     struct Log;
     std::unique_ptr<Log> log_;
     std::thread thread_;

@@ -85,6 +85,9 @@ public:
     // there is none. Throws Failure.
     bool withdraw(const std::string& uid);
 
+    // The connection to the log's database, for its checkpoints and for being stopped.
+    const SqliteDatabase& database() const { return database_; }
+
     // Runs `work` in one transaction: all it writes to the log, or nothing.
     template <typename Work>
     void inTransaction(Work&& work) const {

@@ -1,5 +1,6 @@
 #include "progress/sqlite_database.h"
 
+#include <string>
 #include <utility>
 
 #include "progress/sqlite_library.h"
@@ -73,6 +74,16 @@ std::int64_t SqliteDatabase::integer(const char* sql, const char* doing) const {
     if (!query.step()) fail(doing);
     return query.integer(0);
 }
+
+void SqliteDatabase::interrupt() const { sqlite().sqlite3_interrupt(database_); }
+
+void SqliteDatabase::checkpointWhenAsked(int pagesAtMost) const {
+    execute("PRAGMA wal_autocheckpoint = " + std::to_string(pagesAtMost), "opening");
+    if (sqlite().sqlite3_db_config(database_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
+        fail("opening");
+}
+
+void SqliteDatabase::checkpoint() const { execute("PRAGMA wal_checkpoint(PASSIVE)", "writing to"); }
 
 void SqliteDatabase::rollBack() const noexcept {
     sqlite().sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -35,6 +35,15 @@ public:
     std::int64_t integer(const char* sql, const char* doing) const;
     [[noreturn]] void fail(const char* doing) const;
 
+    // Stops what the connection is doing at its next step, from any thread: a transaction under way
+    // is rolled back, a checkpoint is left where it stands. No-op when it is doing nothing.
+    void interrupt() const;
+    // The write-ahead log is copied into the database only by checkpoint(), or once it holds
+    // `pagesAtMost` pages; not when the connection closes, which would make it wait for as long.
+    void checkpointWhenAsked(int pagesAtMost) const;
+    // Copies what it can of the write-ahead log into the database. Throws Failure.
+    void checkpoint() const;
+
     // Runs `work` in one transaction that takes the write lock at once (BEGIN IMMEDIATE): all of
     // it or, when it throws, none. Called within `work`, it joins the transaction under way.
     template <typename Work>

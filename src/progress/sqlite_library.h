@@ -22,10 +22,12 @@ namespace corvalin {
     X(sqlite3_column_int64) \
     X(sqlite3_column_text) \
     X(sqlite3_column_type) \
+    X(sqlite3_db_config) \
     X(sqlite3_errmsg) \
     X(sqlite3_exec) \
     X(sqlite3_extended_errcode) \
     X(sqlite3_finalize) \
+    X(sqlite3_interrupt) \
     X(sqlite3_last_insert_rowid) \
     X(sqlite3_open_v2) \
     X(sqlite3_prepare_v2) \
