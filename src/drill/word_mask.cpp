@@ -16,7 +16,8 @@ std::uint64_t mixed(std::uint64_t value) {
 }
 
 bool isLetterOrDigit(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x80 && c <= 0xA5);
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= 0x80 && c <= 0xA5);
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ std::vector<bool> hiddenWords(const std::vector<VerseWord>& words, double share,
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return mixed(seed ^ a) < mixed(seed ^ b); });
-    const auto count = static_cast<std::size_t>(std::lround(std::clamp(share, 0.0, 1.0) * order.size()));
+    const auto count = static_cast<std::size_t>(
+        std::lround(std::clamp(share, 0.0, 1.0) * static_cast<double>(order.size())));
     std::vector<bool> hidden(words.size(), false);
     for (std::size_t n = 0; n < count; ++n) hidden[order[n]] = true;
     return hidden;
