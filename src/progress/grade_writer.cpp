@@ -27,8 +27,8 @@ constexpr auto kJournalRetry = std::chrono::seconds(5);
 constexpr std::string_view kWaitingSuffix = "-waiting-";
 // How long the log must have nothing to write before what it wrote is copied from its write-ahead
 // log into the database: a checkpoint writes each page changed in its place and syncs them, which
-// on a slow disk takes far longer than the grades did, so it is done between them rather than
-// after each few, nor at the end.
+// on a slow disk takes far longer than the grades did, so it is done in a pause between grades,
+// neither after every few of them nor at the end.
 constexpr auto kIdleBeforeCheckpoint = std::chrono::seconds(2);
 // Pages the write-ahead log may hold all the same before a commit copies them (about 40 MB).
 constexpr int kLongestWriteAheadLog = 10000;

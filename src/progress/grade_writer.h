@@ -79,9 +79,9 @@ private:
 
     // Only the writing thread uses the log; finish() may stop it, under the mutex, which guards
     // the pointer.
-    bool unsettled_ = false;  // written since the last checkpoint
     struct Log;
     std::unique_ptr<Log> log_;
+    bool unsettled_ = false;  // written since the last checkpoint; the writing thread's own
     std::thread thread_;
 };
 

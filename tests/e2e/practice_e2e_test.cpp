@@ -129,7 +129,7 @@ TEST_F(Practice, TheNewCardsOfADayAreCountedAcrossItsSessions) {
     session().type("t");
     EXPECT_TRUE(session().waitFor([&] { return session().bellCount() > bells; })) << "T is refused";
     EXPECT_TRUE(showsMainMenu());
-    EXPECT_EQ(loggedGrades(), 3);
+    EXPECT_TRUE(session().waitFor([&] { return loggedGrades() == 3; })) << loggedGrades();
 }
 
 TEST_F(Practice, ANewVerseIsLearnedInFiveStepsAndASlipSendsItBackOne) {
@@ -195,7 +195,8 @@ TEST_F(Practice, BackspaceAfterAGradeAsksTheCardAgainAndTakesItsRowFromTheLog) {
     const std::string first = grade(*today, '2');
     ASSERT_TRUE(today->waitForText(24, 1, kTakeBack)) << today->numberedScreen();
     EXPECT_TRUE(today->waitForText(3, 18, " # CORRECT = 0")) << today->numberedScreen();
-    EXPECT_EQ(loggedGrades(), 3);
+    // The grade is written by a thread of its own, a moment after the next question shows.
+    EXPECT_TRUE(today->waitFor([&] { return loggedGrades() == 3; })) << loggedGrades();
     today->press(Key::Backspace);
     EXPECT_EQ(grade(*today, '1'), first) << "the card taken back is asked again";
     EXPECT_TRUE(today->waitForText(3, 18, " # CORRECT = 1")) << today->numberedScreen();
