@@ -23,12 +23,15 @@ protected:
     std::unique_ptr<PtySession> startAt(const std::string& time, std::vector<std::string> arguments,
                                         std::vector<std::pair<std::string, std::string>> environment = {}) {
         environment.emplace_back("CORVALIN_PROGRESS", database_);
+        // libfaketime itself, as the faketime program loads it, but without the semaphore and
+        // shared memory that program names by its process id: a program killed by a test leaves
+        // them behind, and a later faketime given the same id fails.
+        environment.emplace_back("LD_PRELOAD", "/usr/$LIB/faketime/libfaketime.so.1");
+        environment.emplace_back("FAKETIME", "@" + time);
         // faketime comes before the sanitizer runtime in a sanitizer build.
         environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
-        PtyOptions options =
-            optionsFor(Start{.arguments = std::move(arguments), .environment = std::move(environment)});
-        options.command.insert(options.command.begin(), {"faketime", time});
-        return std::make_unique<PtySession>(options);
+        return std::make_unique<PtySession>(
+            optionsFor(Start{.arguments = std::move(arguments), .environment = std::move(environment)}));
     }
 
     // Answers the question standing on `session` with `grade`; gives the reference asked.
