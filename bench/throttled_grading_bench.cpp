@@ -134,10 +134,13 @@ bool measure(const char* what, const ThrottledDisk& disk, const GradedPacks& gra
     const Spread exit = spreadOf(exits);
     const bool met = spread.percentile99 < 20 && spread.worst < 20;
     std::printf("%s\n", what);
+    // Where the worst came, so that a slow grade that keeps its place can be found.
+    const auto worst = static_cast<int>(std::max_element(grades.begin(), grades.end()) - grades.begin());
     std::printf(
         "  a grade to the next question, %zu grades: median %.1f ms, 99th percentile %.1f ms, worst "
-        "%.1f ms; goal under 20 ms: %s\n",
-        grades.size(), spread.median, spread.percentile99, spread.worst, met ? "met" : "MISSED");
+        "%.1f ms (grade %d of session %d); goal under 20 ms: %s\n",
+        grades.size(), spread.median, spread.percentile99, spread.worst, worst % gradesEach + 1,
+        worst / gradesEach + 1, met ? "met" : "MISSED");
     std::printf("  Ctrl-Q to the end of the program: median %.0f ms, worst %.0f ms, of %zu sessions\n",
                 exit.median, exit.worst, exits.size());
     std::printf(
