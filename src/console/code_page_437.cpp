@@ -68,7 +68,15 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
 std::string cp437ToUtf8(std::string_view cp437Bytes) {
     std::string out;
     out.reserve(cp437Bytes.size());
-    for (char byte : cp437Bytes) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    // Printable ASCII, most of a verse, is itself in both: copied a run at a time.
+    const auto isAscii = [](char byte) { return byte >= ' ' && byte <= '~'; };
+    for (auto at = cp437Bytes.begin(); at != cp437Bytes.end();) {
+        const auto other = std::find_if_not(at, cp437Bytes.end(), isAscii);
+        out.append(at, other);
+        if (other == cp437Bytes.end()) break;
+        appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(*other)));
+        at = other + 1;
+    }
     return out;
 }
 

@@ -21,14 +21,15 @@ void countDays(PackProgress& progress, const CardStanding& card, ReviewDay today
     }
 }
 
-void countSchedule(PackProgress& progress, const CardState& state, std::chrono::sys_seconds now,
-                   ReviewDay today, const ReviewCalendar& calendar) {
+// A card is due from the start of its due day: due now when that is today or before, since now
+// is within today. The first day due later is `nextDueDay`.
+void countSchedule(PackProgress& progress, const CardState& state, ReviewDay today,
+                   std::optional<ReviewDay>& nextDueDay) {
     ++(state.stability >= kKnownStabilityDays ? progress.known : progress.learning);
-    const std::chrono::sys_seconds due = calendar.startOf(state.due);
-    if (due <= now) {
+    if (state.due <= today) {
         ++progress.dueNow;
-    } else if (!progress.nextDue || due < *progress.nextDue) {
-        progress.nextDue = due;
+    } else if (!nextDueDay || state.due < *nextDueDay) {
+        nextDueDay = state.due;
     }
     const ReviewDay dueDay = std::max(state.due, today);
     if (dueDay == today) ++progress.dueToday;
@@ -42,14 +43,16 @@ PackProgress packProgress(std::span<const CardStanding> cards, std::chrono::sys_
     PackProgress progress;
     const ReviewDay today = calendar.dayOf(now);
     progress.cards = static_cast<int>(cards.size());
+    std::optional<ReviewDay> nextDueDay;
     for (const CardStanding& card : cards) {
         countDays(progress, card, today);
         if (card.state) {
-            countSchedule(progress, *card.state, now, today, calendar);
+            countSchedule(progress, *card.state, today, nextDueDay);
         } else {
             ++progress.newCards;
         }
     }
+    if (nextDueDay) progress.nextDue = calendar.startOf(*nextDueDay);
     return progress;
 }
 

@@ -30,6 +30,10 @@ TEST(CodePage437, EveryByteComesBackFromItsCharacter) {
 TEST(CodePage437, ConvertsTextToUtf8) {
     EXPECT_EQ(cp437ToUtf8("John 3:16"), "John 3:16");
     EXPECT_EQ(cp437ToUtf8("\x82\xB3\xC9"), "\u00E9\u2502\u2554");
+    // Runs of plain ASCII between others, control codes and DEL among them, at either end.
+    EXPECT_EQ(cp437ToUtf8("\x01Ps 1:1\x7F"
+                          "a\x82"),
+              "\u263APs 1:1\u2302a\u00E9");
 }
 
 }  // namespace
