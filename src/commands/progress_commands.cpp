@@ -55,17 +55,6 @@ public:
         }
         return found;
     }
-    // The different cards of these names, each once: the same verses twice are one card.
-    std::vector<CardStanding> differentCards(std::span<const std::string> names,
-                                             std::optional<ReviewDay> since) {
-        std::set<std::string> seen;
-        std::vector<CardStanding> different;
-        for (KnownCard& card : cardsOf(names, since)) {
-            if (seen.insert(card.key).second) different.push_back(std::move(card.standing));
-        }
-        return different;
-    }
-
     const Scheduling& scheduling() const { return scheduling_; }
     ReviewDay today() const { return scheduling_.calendar.dayOf(now_); }
     std::chrono::sys_seconds now() const { return now_; }
@@ -93,26 +82,52 @@ private:
     std::chrono::sys_seconds now_ = ProgressKeeper::systemNow();
 };
 
-// Runs `report` for each pack; a pack that cannot be read is reported and the rest go on.
+// A pack with the names of its cards and what the log knows of each, in its order: the report
+// of the pack's own, to use up.
+struct PackCards {
+    NamedPack pack;
+    std::span<const std::string> names;
+    std::span<KnownCard> cards;
+};
+
+// Runs `report` for each pack with its cards and their days from `since` on, all read from the
+// log at once; a pack that cannot be read is reported and the rest go on.
 int forEachPack(const CommandArguments& arguments, CommandContext& context, LogReader& log,
-                const std::function<void(const NamedPack&)>& report) {
+                std::optional<ReviewDay> since, const std::function<void(PackCards&)>& report) {
     int status = 0;
-    for (const NamedPack& pack : packsNamedOrAll(arguments.operands, context.settings)) {
+    std::vector<std::pair<NamedPack, std::size_t>> packs;  // with how many cards each
+    std::vector<std::string> names;
+    for (NamedPack& pack : packsNamedOrAll(arguments.operands, context.settings)) {
         try {
-            report(pack);
+            std::vector<std::string> cards = cardNamesOf(pack.path.string());
+            names.insert(names.end(), std::make_move_iterator(cards.begin()),
+                         std::make_move_iterator(cards.end()));
+            packs.emplace_back(std::move(pack), cards.size());
         } catch (const Failure& error) {
             context.streams.err << "corvalin: " << error.what() << '\n';
             status = 1;
         }
     }
+    std::vector<KnownCard> known = log.cardsOf(names, since);
+    std::size_t first = 0;
+    for (auto& [pack, count] : packs) {
+        PackCards cards{std::move(pack), std::span(names).subspan(first, count),
+                        std::span(known).subspan(first, count)};
+        first += count;
+        report(cards);
+    }
     log.reportUnreadable(context.streams.err);
     return status;
 }
 
-// The progress of a pack's different cards, with the days from `since` on in its charts.
-PackProgress progressOf(const NamedPack& pack, LogReader& log, std::optional<ReviewDay> since) {
-    return packProgress(log.differentCards(cardNamesOf(pack.path.string()), since), log.now(),
-                        log.scheduling().calendar);
+// The progress of a pack's different cards, each once: the same verses twice are one card.
+PackProgress progressOf(PackCards& pack, const LogReader& log) {
+    std::set<std::string_view> seen;
+    std::vector<CardStanding> different;
+    for (KnownCard& card : pack.cards) {
+        if (seen.insert(card.key).second) different.push_back(std::move(card.standing));
+    }
+    return packProgress(different, log.now(), log.scheduling().calendar);
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -152,9 +167,10 @@ int listCards(const CommandArguments& arguments, CommandContext& context, bool t
         out << "reference\tpack\tstate\tstability\tdifficulty\tretrievability\tlast_"
                "review\tdue\treviews\tlapses\n";
     LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
-    return forEachPack(arguments, context, log, [&](const NamedPack& pack) {
-        const std::vector<std::string> names = cardNamesOf(pack.path.string());
-        const std::vector<KnownCard> cards = log.cardsOf(names, std::nullopt);
+    return forEachPack(arguments, context, log, std::nullopt, [&](PackCards& packCards) {
+        const NamedPack& pack = packCards.pack;
+        const std::span<const std::string> names = packCards.names;
+        const std::span<const KnownCard> cards = packCards.cards;
         const ReviewCalendar& calendar = log.scheduling().calendar;
         if (!tsv) out << pack.shown << '\n';
         for (std::size_t n = 0; n < names.size(); ++n) {
@@ -197,11 +213,11 @@ int runDue(const CommandArguments& arguments, CommandContext& context) {
     const bool quiet = arguments.has("--quiet");
     DueTotals totals;
     LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
-    const int status = forEachPack(arguments, context, log, [&](const NamedPack& pack) {
-        const PackProgress progress = progressOf(pack, log, std::nullopt);
+    const int status = forEachPack(arguments, context, log, std::nullopt, [&](PackCards& pack) {
+        const PackProgress progress = progressOf(pack, log);
         totals.add(progress);
         if (quiet) return;
-        context.streams.out << pack.shown << ": " << progress.dueNow << " due now, " << progress.newCards
+        context.streams.out << pack.pack.shown << ": " << progress.dueNow << " due now, " << progress.newCards
                             << " new; " << nextDueText(progress.nextDue, log) << '\n';
     });
     if (quiet) return totals.dueNow + totals.newCards > 0 ? 0 : 1;
@@ -246,28 +262,30 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
     const bool utf8 = localeIsUtf8();
     LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     const std::optional<WeightsFit> fit = log.keptFit();
-    const int status = forEachPack(arguments, context, log, [&](const NamedPack& named) {
-        const PackProgress progress = progressOf(named, log, firstChartDay(log.today()));
-        const std::string& pack = named.shown;
-        if (tsv) {
-            context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
-                                << progress.learning << '\t' << progress.known << '\t' << progress.dueToday
-                                << '\t' << retentionText(progress) << '\t' << progress.retentionReviews
-                                << '\t' << listText(progress.reviewsPerDay) << '\t'
-                                << listText(progress.duePerDay) << '\t' << weightsInUseField(fit) << '\n';
-            return;
-        }
-        context.streams.out << pack << '\n'
-                            << "  " << progress.cards << " cards: " << progress.newCards << " new, "
-                            << progress.learning << " learning, " << progress.known << " known; "
-                            << progress.dueToday << " due today\n"
-                            << "  retention over 30 days: " << retentionText(progress) << " of "
-                            << progress.retentionReviews << " reviews\n"
-                            << "  reviews, last 30 days  |" << sparkline(progress.reviewsPerDay, utf8) << "| "
-                            << total(progress.reviewsPerDay) << " in all\n"
-                            << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
-                            << total(progress.duePerDay) << " in all\n";
-    });
+    const int status =
+        forEachPack(arguments, context, log, firstChartDay(log.today()), [&](PackCards& named) {
+            const PackProgress progress = progressOf(named, log);
+            const std::string& pack = named.pack.shown;
+            if (tsv) {
+                context.streams.out << pack << '\t' << progress.cards << '\t' << progress.newCards << '\t'
+                                    << progress.learning << '\t' << progress.known << '\t'
+                                    << progress.dueToday << '\t' << retentionText(progress) << '\t'
+                                    << progress.retentionReviews << '\t' << listText(progress.reviewsPerDay)
+                                    << '\t' << listText(progress.duePerDay) << '\t' << weightsInUseField(fit)
+                                    << '\n';
+                return;
+            }
+            context.streams.out << pack << '\n'
+                                << "  " << progress.cards << " cards: " << progress.newCards << " new, "
+                                << progress.learning << " learning, " << progress.known << " known; "
+                                << progress.dueToday << " due today\n"
+                                << "  retention over 30 days: " << retentionText(progress) << " of "
+                                << progress.retentionReviews << " reviews\n"
+                                << "  reviews, last 30 days  |" << sparkline(progress.reviewsPerDay, utf8)
+                                << "| " << total(progress.reviewsPerDay) << " in all\n"
+                                << "  due, next 14 days      |" << sparkline(progress.duePerDay, utf8) << "| "
+                                << total(progress.duePerDay) << " in all\n";
+        });
     if (!tsv) {
         context.streams.out << weightsInUseText(fit) << '\n';
         const RunSettings settings = withSyncOption(context.settings, arguments);

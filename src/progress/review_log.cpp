@@ -1,12 +1,16 @@
 #include "progress/review_log.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "progress/recent_days.h"
 
 namespace corvalin {
 namespace {
@@ -19,7 +23,7 @@ constexpr std::int64_t kApplicationId = 0x4352564C;
 
 // Migration n takes a database from version n to n + 1; a new database starts at 0. A change
 // to the schema is a new entry at the end, never an edit of one that has shipped.
-constexpr std::array<const char*, 3> kMigrations = {
+constexpr std::array<const char*, 4> kMigrations = {
     "CREATE TABLE cards (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE);"
     "CREATE TABLE reviews ("
     " time INTEGER NOT NULL,"
@@ -66,7 +70,14 @@ constexpr std::array<const char*, 3> kMigrations = {
     "INSERT INTO own_entries (review) SELECT rowid FROM reviews ORDER BY rowid;"
     "CREATE TABLE withdrawn (uid TEXT PRIMARY KEY) WITHOUT ROWID;"
     "CREATE INDEX card_names_by_card ON card_names (card, name);",
+
+    // The tallies of each card's recent days in one row (recent_days.h), filled by the program
+    // that brings the log up to date.
+    "CREATE TABLE recent_days (card INTEGER PRIMARY KEY REFERENCES cards (id), tallies BLOB NOT NULL);",
 };
+
+// The first schema that keeps each card's recent days.
+constexpr int kRecentDaysVersion = 4;
 
 constexpr const char* kScheduleMeta = "schedule";
 constexpr const char* kDeviceMeta = "device";
@@ -211,7 +222,11 @@ ReviewLog::ReviewLog(const fs::path& path, const Scheduling& scheduling, Access 
         // The first logs knew a card only by its text.
         if (version == 1) giveVersesToOldCards(namer);
         version_ = schemaVersion();
-        if (!schedulesAreCurrent()) scheduleAllAfresh();
+        if (!schedulesAreCurrent()) {
+            scheduleAllAfresh();
+        } else if (version < kRecentDaysVersion) {
+            keepRecentDaysOfAll();
+        }
     });
     current_ = true;
 }
@@ -253,18 +268,54 @@ void ReviewLog::giveVersesToOldCards(const VerseNamer& namer) {
     }
 }
 
-void ReviewLog::scheduleAllAfresh() {
-    database_.execute("DELETE FROM card_states; DELETE FROM review_days", "scheduling");
+std::vector<std::int64_t> ReviewLog::allCards() const {
     std::vector<std::int64_t> cards;
     Statement& all = query("SELECT id FROM cards");
     while (all.step()) cards.push_back(all.integer(0));
-    for (const std::int64_t card : cards) scheduleCardAfresh(card);
+    return cards;
+}
+
+void ReviewLog::scheduleAllAfresh() {
+    database_.execute("DELETE FROM card_states; DELETE FROM review_days", "scheduling");
+    for (const std::int64_t card : allCards()) scheduleCardAfresh(card);
     keepMetaValue(kScheduleMeta, scheduling_.fingerprint());
+}
+
+void ReviewLog::keepRecentDaysOfAll() {
+    for (const std::int64_t card : allCards()) {
+        const std::optional<std::int64_t> last =
+            query("SELECT day FROM review_days WHERE card = ? ORDER BY day DESC LIMIT 1")
+                .bind(1, card)
+                .firstInteger();
+        const std::vector<DayTally> days =
+            last ? daysFrom(card, static_cast<ReviewDay>(*last) - (kRecentDays - 1))
+                 : std::vector<DayTally>{};
+        keepRecentDays(card, days);
+    }
+}
+
+void ReviewLog::keepRecentDays(std::int64_t card, std::span<const DayTally> days) {
+    query("INSERT OR REPLACE INTO recent_days (card, tallies) VALUES (?, ?)")
+        .bind(1, card)
+        .bind(2, recentDaysBytes(days))
+        .run();
+}
+
+std::vector<DayTally> ReviewLog::daysFrom(std::int64_t card, ReviewDay since) const {
+    Statement& found = query(
+        "SELECT day, reviews, rated, retained FROM review_days WHERE card = ? AND day >= ? ORDER BY day");
+    found.bind(1, card).bind(2, static_cast<std::int64_t>(since));
+    std::vector<DayTally> days;
+    while (found.step()) {
+        days.push_back({static_cast<ReviewDay>(found.integer(0)), static_cast<int>(found.integer(1)),
+                        static_cast<int>(found.integer(2)), static_cast<int>(found.integer(3))});
+    }
+    return days;
 }
 
 void ReviewLog::scheduleCardAfresh(std::int64_t card) {
     const std::vector<Review> grades = gradesOf(card);
-    writeStanding(card, standingOf(grades, scheduling_, 0, &unreadable_), true);
+    writeStanding(card, standingOf(grades, scheduling_, 0, &unreadable_), std::nullopt);
 }
 
 std::vector<Review> ReviewLog::gradesOf(std::int64_t card) const {
@@ -277,7 +328,8 @@ std::vector<Review> ReviewLog::gradesOf(std::int64_t card) const {
     return found;
 }
 
-void ReviewLog::writeStanding(std::int64_t card, const CardStanding& standing, bool allDays) {
+void ReviewLog::writeStanding(std::int64_t card, const CardStanding& standing,
+                              std::optional<ReviewDay> changedDay) {
     if (standing.state) {
         const CardState& state = *standing.state;
         Statement& write = query(
@@ -295,17 +347,19 @@ void ReviewLog::writeStanding(std::int64_t card, const CardStanding& standing, b
         Statement& remove = query("DELETE FROM card_states WHERE card = ?");
         remove.bind(1, card).run();
     }
-    if (allDays) {
+    if (!changedDay) {
         Statement& clear = query("DELETE FROM review_days WHERE card = ?");
         clear.bind(1, card).run();
     }
     Statement& tally = query(
         "INSERT OR REPLACE INTO review_days (card, day, reviews, rated, retained) VALUES (?, ?, ?, ?, ?)");
     for (const DayTally& day : standing.days) {
+        if (changedDay && day.day != *changedDay) continue;
         tally.reset().bind(1, card).bind(2, static_cast<std::int64_t>(day.day));
         tally.bind(3, static_cast<std::int64_t>(day.reviews)).bind(4, static_cast<std::int64_t>(day.rated));
         tally.bind(5, static_cast<std::int64_t>(day.retained)).run();
     }
+    keepRecentDays(card, standing.days);
 }
 
 std::optional<std::int64_t> ReviewLog::cardOfName(const std::string& name) const {
@@ -405,17 +459,17 @@ void ReviewLog::write(const Review& review) {
     // Written before (by this machine before a kill, or taken in from another), or taken back.
     if (!insert(review, card)) return;
     query("INSERT INTO own_entries (review) VALUES (last_insert_rowid())").run();
-    // The card's standing on the grade's day, moved on by the grade; a grade that does not come
-    // last in time (another machine's came later) has the card's grades replayed.
+    // The card's standing with its recent days up to the grade's, moved on by the grade; a grade
+    // that does not come last in time (another machine's came later) has the card's grades
+    // replayed.
     const ReviewDay day = scheduling_.calendar.dayOf(review.time);
-    CardStanding standing = keptStanding(card, day);
+    CardStanding standing = keptStanding(card, day - (kRecentDays - 1));
     if (standing.lastGraded && *standing.lastGraded >= review.time) {
         scheduleCardAfresh(card);
         return;
     }
-    std::erase_if(standing.days, [&](const DayTally& tally) { return tally.day != day; });
     addGrade(standing, review, scheduling_);
-    writeStanding(card, standing, false);
+    writeStanding(card, standing, day);
 }
 
 std::optional<std::int64_t> ReviewLog::remove(const std::string& uid) {
@@ -493,7 +547,7 @@ OwnEntries ReviewLog::ownEntriesAfter(std::int64_t after, int limit, const std::
 }
 
 std::optional<std::int64_t> ReviewLog::lastOwnEntry() const {
-    if (version_ < schemaVersion()) return std::nullopt;
+    if (version_ < 3) return std::nullopt;  // entries numbered since schema 3
     return query("SELECT coalesce(max(number), 0) FROM own_entries").firstInteger();
 }
 
@@ -546,16 +600,57 @@ CardStanding standingIn(const Statement& row, int first) {
     return standing;
 }
 
+// The days from `since` on kept in this column, when it holds them all: nothing without `since`
+// or when it is NULL.
+std::optional<std::vector<DayTally>> recentDaysIn(const Statement& row, int column,
+                                                  std::optional<ReviewDay> since) {
+    if (!since || row.isNull(column)) return std::nullopt;
+    return recentDaysFrom(row.bytes(column), *since);
+}
+
+// What a card's standing is read from: its kept state (standingIn), then its recent days, NULL
+// where they are not read. By the log's number for the card, or by one of its names with the
+// card's number and key first (knownCardIn); and by every name in order, each name last.
+#define CORVALIN_STATE "s.stability, s.difficulty, s.last_day, s.due_day, s.reviews, s.lapses, s.last_graded"
+#define CORVALIN_NAMED "SELECT n.card, c.key, " CORVALIN_STATE
+#define CORVALIN_NAMED_FROM \
+    " FROM card_names n JOIN cards c ON c.id = n.card LEFT JOIN card_states s ON s.card = n.card"
+#define CORVALIN_NAMED_DAYS " LEFT JOIN recent_days r ON r.card = n.card"
+constexpr const char* kKeptState = "SELECT " CORVALIN_STATE ", NULL FROM card_states s WHERE s.card = ?";
+constexpr const char* kKeptStateAndDays = "SELECT " CORVALIN_STATE
+                                          ", r.tallies FROM cards c LEFT JOIN card_states s ON s.card = c.id"
+                                          " LEFT JOIN recent_days r ON r.card = c.id WHERE c.id = ?";
+constexpr const char* kNamedState = CORVALIN_NAMED ", NULL" CORVALIN_NAMED_FROM " WHERE n.name = ?";
+constexpr const char* kNamedStateAndDays =
+    CORVALIN_NAMED ", r.tallies" CORVALIN_NAMED_FROM CORVALIN_NAMED_DAYS " WHERE n.name = ?";
+constexpr const char* kEveryNamedState =
+    CORVALIN_NAMED ", NULL, n.name" CORVALIN_NAMED_FROM " ORDER BY n.name";
+constexpr const char* kEveryNamedStateAndDays =
+    CORVALIN_NAMED ", r.tallies, n.name" CORVALIN_NAMED_FROM CORVALIN_NAMED_DAYS " ORDER BY n.name";
+#undef CORVALIN_STATE
+#undef CORVALIN_NAMED
+#undef CORVALIN_NAMED_FROM
+#undef CORVALIN_NAMED_DAYS
+
+// A reader asking for this many cards or more, for each card of the log, reads every card of the
+// log in one pass rather than looking for each: the pass costs about a quarter of the looks.
+constexpr std::int64_t kPassOverLooks = 4;
+
 }  // namespace
+
+bool ReviewLog::keepsRecentDays() const { return version_ >= kRecentDaysVersion; }
 
 CardStanding ReviewLog::keptStanding(std::int64_t card, std::optional<ReviewDay> since) const {
     if (!current_) return replayedStanding(card, since);
-    Statement& state = query(
-        "SELECT stability, difficulty, last_day, due_day, reviews, lapses, last_graded FROM card_states"
-        " WHERE card = ?");
-    CardStanding standing = state.bind(1, card).step() ? standingIn(state, 0) : CardStanding{};
+    Statement& state = query(since && keepsRecentDays() ? kKeptStateAndDays : kKeptState);
+    CardStanding standing;
+    std::optional<std::vector<DayTally>> recent;
+    if (state.bind(1, card).step()) {
+        standing = standingIn(state, 0);
+        recent = recentDaysIn(state, 7, since);
+    }
     state.reset();
-    return completedStanding(card, std::move(standing), since);
+    return completedStanding(card, std::move(standing), since, std::move(recent));
 }
 
 // Kept under other settings, or by an older program: the grades are replayed here.
@@ -564,21 +659,17 @@ CardStanding ReviewLog::replayedStanding(std::int64_t card, std::optional<Review
                                 since.value_or(std::numeric_limits<ReviewDay>::max()), &unreadable_);
 }
 
-// A kept state with the days from `since` on; a state that cannot be is told again by the grades.
+// A kept state with the days from `since` on, those kept beside the card when they tell them
+// (`recent`), else those of the table of days; a state that cannot be is told again by the grades.
 CardStanding ReviewLog::completedStanding(std::int64_t card, CardStanding standing,
-                                          std::optional<ReviewDay> since) const {
+                                          std::optional<ReviewDay> since,
+                                          std::optional<std::vector<DayTally>> recent) const {
     if (standing.state && !isSoundState(*standing.state)) {
         ++unreadable_;
         return replayedStanding(card, since);
     }
     if (!since) return standing;
-    Statement& days = query(
-        "SELECT day, reviews, rated, retained FROM review_days WHERE card = ? AND day >= ? ORDER BY day");
-    days.bind(1, card).bind(2, static_cast<std::int64_t>(*since));
-    while (days.step()) {
-        standing.days.push_back({static_cast<ReviewDay>(days.integer(0)), static_cast<int>(days.integer(1)),
-                                 static_cast<int>(days.integer(2)), static_cast<int>(days.integer(3))});
-    }
+    standing.days = recent ? std::move(*recent) : daysFrom(card, *since);
     return standing;
 }
 
@@ -592,34 +683,60 @@ std::optional<KnownCard> ReviewLog::knownCardNamed(const std::string& name,
         return KnownCard{version_ < 2 ? identityOfName(name, {}).key : keyOf(*card),
                          keptStanding(*card, since)};
     }
-    Statement& known = query(
-        "SELECT n.card, c.key, s.stability, s.difficulty, s.last_day, s.due_day, s.reviews, s.lapses,"
-        " s.last_graded FROM card_names n JOIN cards c ON c.id = n.card"
-        " LEFT JOIN card_states s ON s.card = n.card WHERE n.name = ?");
-    if (!known.bind(1, name).step()) {
-        known.reset();
-        return std::nullopt;
-    }
-    const std::int64_t card = known.integer(0);
-    std::string key = known.text(1);
-    CardStanding standing = standingIn(known, 2);
+    Statement& known = query(since && keepsRecentDays() ? kNamedStateAndDays : kNamedState);
+    std::optional<KnownCard> found;
+    if (known.bind(1, name).step()) found = knownCardIn(known, since);
     known.reset();
-    return KnownCard{std::move(key), completedStanding(card, std::move(standing), since)};
+    return found;
+}
+
+// The card of the row a query by name stands on (kNamedState).
+KnownCard ReviewLog::knownCardIn(const Statement& row, std::optional<ReviewDay> since) const {
+    return KnownCard{row.text(1), completedStanding(row.integer(0), standingIn(row, 2), since,
+                                                    recentDaysIn(row, 9, since))};
+}
+
+// The same in one pass over every name of the log, in their order, beside the names asked in
+// theirs: the card of each name found goes into `found`, and `seen` says so.
+void ReviewLog::knownCardsInOnePass(std::span<const std::string> names, std::optional<ReviewDay> since,
+                                    std::vector<KnownCard>& found, std::vector<bool>& seen) const {
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // SQLite orders the names byte by byte, as std::string does.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+    Statement& every = query(since && keepsRecentDays() ? kEveryNamedStateAndDays : kEveryNamedState);
+    auto next = order.begin();
+    while (next != order.end() && every.step()) {
+        const std::string name = every.text(10);
+        while (next != order.end() && names[*next] < name) ++next;  // a name the log has not seen
+        for (const auto first = next; next != order.end() && names[*next] == name; ++next) {
+            found[*next] = next == first ? knownCardIn(every, since) : found[*first];
+            seen[*next] = true;
+        }
+    }
+    every.reset();
 }
 
 std::vector<KnownCard> ReviewLog::standings(std::span<const std::string> names,
                                             std::optional<ReviewDay> since, const VerseNamer& namer) const {
-    std::vector<KnownCard> found;
-    found.reserve(names.size());
+    std::vector<KnownCard> found(names.size());
+    std::vector<bool> seen(names.size());
     database_.inReadTransaction("reading", [&] {
-        for (const std::string& name : names) {
-            if (std::optional<KnownCard> known = knownCardNamed(name, since)) {
-                found.push_back(std::move(*known));
-                continue;
+        const bool onePass = version_ >= 2 && current_ &&
+                             static_cast<std::int64_t>(names.size()) * kPassOverLooks >=
+                                 query("SELECT coalesce(max(id), 0) FROM cards").firstInteger().value_or(0);
+        if (onePass) knownCardsInOnePass(names, since, found, seen);
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            if (!onePass) {
+                if (std::optional<KnownCard> known = knownCardNamed(names[n], since)) {
+                    found[n] = std::move(*known);
+                    seen[n] = true;
+                }
             }
-            const std::string key = identityOfName(name, namer).key;
+            if (seen[n]) continue;
+            std::string key = identityOfName(names[n], namer).key;
             const std::optional<std::int64_t> card = cardOfKey(key);
-            found.push_back({key, card ? keptStanding(*card, since) : CardStanding{}});
+            found[n] = {std::move(key), card ? keptStanding(*card, since) : CardStanding{}};
         }
     });
     return found;

@@ -155,17 +155,29 @@ private:
     std::optional<std::int64_t> cardOfName(const std::string& name) const;
     std::optional<std::int64_t> cardOfKey(const std::string& key) const;
     std::string keyOf(std::int64_t card) const;
+    // Whether the log's schema keeps each card's recent days.
+    bool keepsRecentDays() const;
     CardStanding keptStanding(std::int64_t card, std::optional<ReviewDay> since) const;
     std::optional<KnownCard> knownCardNamed(const std::string& name, std::optional<ReviewDay> since) const;
+    KnownCard knownCardIn(const Statement& row, std::optional<ReviewDay> since) const;
+    void knownCardsInOnePass(std::span<const std::string> names, std::optional<ReviewDay> since,
+                             std::vector<KnownCard>& found, std::vector<bool>& seen) const;
     CardStanding replayedStanding(std::int64_t card, std::optional<ReviewDay> since) const;
-    CardStanding completedStanding(std::int64_t card, CardStanding standing,
-                                   std::optional<ReviewDay> since) const;
+    CardStanding completedStanding(std::int64_t card, CardStanding standing, std::optional<ReviewDay> since,
+                                   std::optional<std::vector<DayTally>> recent) const;
+    // The card's days from `since` on, from the table of days.
+    std::vector<DayTally> daysFrom(std::int64_t card, ReviewDay since) const;
     std::int64_t cardIdMaking(const CardIdentity& card);
     std::vector<Review> gradesOf(std::int64_t card) const;
+    std::vector<std::int64_t> allCards() const;
     void scheduleAllAfresh();
     void scheduleAfreshWhenOutdated();
     void scheduleCardAfresh(std::int64_t card);
-    void writeStanding(std::int64_t card, const CardStanding& standing, bool allDays);
+    // Writes the card's state and its recent days, and the tally of `changedDay` (every day,
+    // afresh, without one).
+    void writeStanding(std::int64_t card, const CardStanding& standing, std::optional<ReviewDay> changedDay);
+    void keepRecentDays(std::int64_t card, std::span<const DayTally> days);
+    void keepRecentDaysOfAll();
     void giveVersesToOldCards(const VerseNamer& namer);
     void write(const Review& review);
     // Writes the grade's row alone, unless one of its uid is there already or was taken back.

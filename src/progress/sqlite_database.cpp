@@ -119,6 +119,14 @@ Statement& Statement::bind(int index, const std::string& text) {
     return *this;
 }
 
+Statement& Statement::bind(int index, std::span<const std::uint8_t> bytes) {
+    // A null pointer would bind NULL rather than no bytes.
+    static constexpr std::uint8_t kNoBytes = 0;
+    sqlite().sqlite3_bind_blob(statement_, index, bytes.empty() ? &kNoBytes : bytes.data(),
+                               static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
 Statement& Statement::bindNull(int index) {
     sqlite().sqlite3_bind_null(statement_, index);
     return *this;
@@ -164,6 +172,12 @@ std::string Statement::text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite().sqlite3_column_text(statement_, column));
     return bytes == nullptr ? std::string()
                             : std::string(bytes, sqlite().sqlite3_column_bytes(statement_, column));
+}
+
+std::span<const std::uint8_t> Statement::bytes(int column) const {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite().sqlite3_column_blob(statement_, column));
+    if (data == nullptr) return {};
+    return {data, static_cast<std::size_t>(sqlite().sqlite3_column_bytes(statement_, column))};
 }
 
 }  // namespace corvalin

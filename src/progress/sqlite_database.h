@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/failure.h"
@@ -97,6 +98,7 @@ public:
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, double value);
     Statement& bind(int index, const std::string& text);
+    Statement& bind(int index, std::span<const std::uint8_t> bytes);
     Statement& bindNull(int index);
     // The next row: true while there is one. Throws Failure.
     bool step();
@@ -112,6 +114,8 @@ public:
     double real(int column) const;
     bool isNull(int column) const;
     std::string text(int column) const;
+    // Bytes that last until the next step or reset.
+    std::span<const std::uint8_t> bytes(int column) const;
 
 private:
     const SqliteDatabase& database_;

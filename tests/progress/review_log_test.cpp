@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -245,6 +246,78 @@ TEST_F(ReviewLogTest, BringsAFirstLogUpToDate) {
     ASSERT_EQ(own.entries.size(), 3U);
     EXPECT_EQ(std::get<Review>(own.entries[0]).uid, "here:1");
     EXPECT_EQ(std::get<Review>(own.entries[2]).card.key, "text:Memo\nPray");
+}
+
+// Each card keeps its recent days beside it for a reader of many cards; the days it tells are
+// those of the table of days, from any day on, and a log of schema 3, without them, is read as
+// it is and brought up to date by a writer.
+TEST_F(ReviewLogTest, KeepsEachCardsRecentDaysBesideItAsTheTableOfDaysTellsThem) {
+    {
+        ReviewLog log = writer();
+        for (const int day : {0, 1, 1, 5, 40, 41}) log.add(review(at(day), "A", Rating::Good));
+        log.add(review(at(41, 1), "A", Rating::Again));
+        log.add(review(at(3), "B", std::nullopt));  // graded, never rated
+    }
+    // The days within 30 of its last: 40 and 41.
+    EXPECT_EQ(queried("SELECT length(tallies) FROM recent_days ORDER BY card"), "32\n16\n");
+    const std::vector<ReviewDay> sinces = {dayOf(at(0)), dayOf(at(12)), dayOf(at(13)), dayOf(at(41))};
+    const auto daysRead = [&](const ReviewLog& log) {
+        std::string text;
+        for (const ReviewDay since : sinces) {
+            for (const char* name : {"A", "B"}) text += textOf(standingOf(log, name, since)) + "\n";
+        }
+        return text;
+    };
+    const std::string kept = daysRead(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly));
+    EXPECT_NE(kept.find("[" + std::to_string(dayOf(at(41))) + ": 2 2 1]"), std::string::npos) << kept;
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '['), 6 + 2 + 2 + 1);
+
+    // Bytes that are no tallies are passed over for the table.
+    ASSERT_EQ(queried("UPDATE recent_days SET tallies = zeroblob(2) WHERE card = 1"), "");
+    EXPECT_EQ(daysRead(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly)), kept);
+
+    ASSERT_EQ(queried("DROP TABLE recent_days; PRAGMA user_version = 3"), "");
+    EXPECT_EQ(daysRead(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly)), kept);
+    EXPECT_EQ(daysRead(writer()), kept);
+    EXPECT_EQ(queried("SELECT length(tallies) FROM recent_days ORDER BY card"), "32\n16\n");
+}
+
+// A reader of as many cards as the log holds reads them in one pass, and finds what it would find
+// looking for each: a name asked twice, a name the log has not seen, a respelled reference.
+TEST_F(ReviewLogTest, ReadsManyCardsInOnePassAsItWouldLookForEach) {
+    const VerseNamer namer = [](std::string_view reference) -> std::optional<std::string> {
+        return reference.ends_with("119:11") ? std::optional<std::string>("Ps.119.11") : std::nullopt;
+    };
+    {
+        ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadWrite, namer);
+        for (const char* name : {"B\nb", "Ps 119:11\nThy word", "A\na", "D\nd", "C\nc"}) {
+            log.add({{},
+                     identityOfName(name, namer),
+                     at(0),
+                     Grade::Known,
+                     Rating::Good,
+                     DrillDirection::ReferenceToVerse,
+                     ReviewMode::Drill,
+                     "P"});
+        }
+        log.add(review(at(2), "C\nc", Rating::Again));
+        log.add(review(at(3), "A\na", std::nullopt));
+    }
+    const ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadOnly);
+    const std::vector<std::string> names = {"C\nc", "A\na", "never\ngraded", "A\na", "Psalm 119:11\nother",
+                                            "B\nb", "D\nd"};
+    for (const std::optional<ReviewDay> since : {std::optional<ReviewDay>(), std::optional(dayOf(at(1)))}) {
+        const std::vector<KnownCard> all = log.standings(names, since, namer);
+        ASSERT_EQ(all.size(), names.size());
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            const KnownCard one = log.standings(std::span(&names[n], 1), since, namer).front();
+            EXPECT_EQ(all[n].key, one.key) << names[n];
+            EXPECT_EQ(textOf(all[n].standing), textOf(one.standing)) << names[n];
+        }
+        EXPECT_TRUE(all[4].standing.state) << "found by its verses";
+        EXPECT_FALSE(all[2].standing.state);
+        EXPECT_EQ(textOf(all[1].standing), textOf(all[3].standing));
+    }
 }
 
 // A log that may only be read is read: due and stats write nothing.
