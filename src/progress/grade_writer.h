@@ -54,6 +54,8 @@ public:
     static std::filesystem::path waitingFileOf(const std::filesystem::path& database, long processId);
 
 private:
+    // Under the lock.
+    void openWaitingFile();
     void run();
     void writeAll(std::span<const LogEntry> entries);
     void takeInLeftovers();
@@ -70,7 +72,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<LogEntry> queue_;
-    posix::FileDescriptor waiting_;  // the file beside the log, opened with the first entry
+    posix::FileDescriptor
+        waiting_;  // the file beside the log, opened when made (or at an entry, if it could not be)
     std::optional<Failure> problem_;
     std::optional<Failure> syncProblem_;
     bool stopping_ = false;
