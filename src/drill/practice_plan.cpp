@@ -26,9 +26,9 @@ std::optional<LoadedPack> loadedPack(const std::filesystem::path& path) {
 std::vector<std::string> cardNames(std::span<const LoadedPack> packs) {
     std::vector<std::string> names;
     for (const LoadedPack& pack : packs) {
-        for (int n = 1; n <= pack.cards.cardCount; ++n) {
-            names.push_back(cardName(pack.cards.references[n], pack.cards.verseLines[n]));
-        }
+        std::vector<std::string> ofPack = namesOfCards(pack.cards);
+        names.insert(names.end(), std::make_move_iterator(ofPack.begin()),
+                     std::make_move_iterator(ofPack.end()));
     }
     return names;
 }

@@ -44,13 +44,15 @@ void runDrill(DrillTools& tools) {
     const VerseStore& cards = tools.pack.cards;
     QuestionView view{tools.pack.name, tools.session.state.direction};
     tools.progress.beginDrill();
+    tools.progress.knowCards(namesOfCards(cards));
     tools.session.rated.clear();
     const ReviewMode mode = tools.session.typed ? ReviewMode::Typing : ReviewMode::Drill;
     bool leftOut = false;  // told on the next question
     while (cardsLeft(tools.session.state) > 0) {
         const std::int16_t n = pickNextCard(tools);
         const CardTexts card{cards.references[n], cards.verseLines[n]};
-        if (tools.session.typed && view.direction == DrillDirection::ReferenceToVerse && !hasWordsToType(card)) {
+        if (tools.session.typed && view.direction == DrillDirection::ReferenceToVerse &&
+            !hasWordsToType(card)) {
             // No answer could be right or wrong: the card is neither scored nor logged.
             statusTable(tools.session)[n] = CardStatus::LeftOut;
             --cardsLeft(tools.session.state);

@@ -1,5 +1,7 @@
 #include "progress/card_identity.h"
 
+#include <algorithm>
+
 #include "console/code_page_437.h"
 
 namespace corvalin {
@@ -25,6 +27,14 @@ std::string cardName(std::string_view cp437Reference,
         verse += line;
     }
     return cp437ToUtf8(trimmed(cp437Reference)) + '\n' + cp437ToUtf8(verse);
+}
+
+std::vector<std::string> namesOfCards(const VerseStore& cards) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(std::max<int>(cards.cardCount, 0)));
+    for (int n = 1; n <= cards.cardCount; ++n)
+        names.push_back(cardName(cards.references[n], cards.verseLines[n]));
+    return names;
 }
 
 CardIdentity identityOfName(const std::string& name, const VerseNamer& namer) {

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packs/scripture_card.h"
+#include "packs/verse_store.h"
 
 namespace corvalin {
 
@@ -33,6 +35,9 @@ using VerseNamer = std::function<std::optional<std::string>(std::string_view utf
 // A card's name from its fields (code page 437).
 std::string cardName(std::string_view cp437Reference,
                      const std::array<std::string, ScriptureCard::lineCount>& lineFields);
+
+// The names of the cards of a store, in order.
+std::vector<std::string> namesOfCards(const VerseStore& cards);
 
 // The identity of a card; without a namer, or for a reference that names no verse, its key is
 // its name.

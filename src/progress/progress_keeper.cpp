@@ -155,7 +155,31 @@ int ProgressKeeper::daysInARow(bool gradedToday) {
 CardIdentity ProgressKeeper::identityOf(
     std::string_view cp437Reference,
     const std::array<std::string, ScriptureCard::lineCount>& lineFields) const {
-    return corvalin::identityOf(cp437Reference, lineFields, place_ ? place_->namer : VerseNamer{});
+    std::string name = cardName(cp437Reference, lineFields);
+    if (const auto known = verseKeys_.find(name); known != verseKeys_.end())
+        return {std::move(name), known->second};
+    return identityOfName(name, place_ ? place_->namer : VerseNamer{});
+}
+
+void ProgressKeeper::rememberVerseKeys(std::span<const KnownCard> cards, std::span<const std::string> names) {
+    for (std::size_t n = 0; n < cards.size() && n < names.size(); ++n) {
+        if (cards[n].key.starts_with(kVersesKeyPrefix)) verseKeys_.insert_or_assign(names[n], cards[n].key);
+    }
+}
+
+void ProgressKeeper::knowCards(std::span<const std::string> names) {
+    std::vector<std::string> unknown;
+    for (const std::string& name : names) {
+        if (!verseKeys_.contains(name)) unknown.push_back(name);
+    }
+    if (unknown.empty()) return;
+    try {
+        // Without the Bible: a card the log has not seen is named by it when first graded.
+        if (std::optional<ReviewLog> log = logToRead())
+            rememberVerseKeys(log->standings(unknown, std::nullopt, {}), unknown);
+    } catch (const std::exception& problem) {
+        fail(problem.what());
+    }
 }
 
 void ProgressKeeper::cardEdited(const ScriptureCard& before, const ScriptureCard& after) {
@@ -178,7 +202,11 @@ std::string ProgressKeeper::keyOfReference(std::string_view utf8Reference) const
 
 std::vector<KnownCard> ProgressKeeper::standings(std::span<const std::string> names, ReviewDay since) {
     try {
-        if (std::optional<ReviewLog> log = logToRead()) return log->standings(names, since, place_->namer);
+        if (std::optional<ReviewLog> log = logToRead()) {
+            std::vector<KnownCard> found = log->standings(names, since, place_->namer);
+            rememberVerseKeys(found, names);
+            return found;
+        }
     } catch (const std::exception& problem) {
         fail(problem.what());
     }

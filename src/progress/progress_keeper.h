@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -55,6 +56,9 @@ public:
     void syncGrades();
     // The log is wanted: whether it can be kept is found out now, and its writer started.
     void beginDrill();
+    // Reads what the log knows these cards by, those not known yet, so that grading a card known
+    // by its verses never waits for the Bible to load. Never throws.
+    void knowCards(std::span<const std::string> names);
     // Hands the grade to the log as it is, with a uid when it has none; gives the uid. Never
     // waits, never throws.
     std::string record(Review review);
@@ -68,6 +72,8 @@ public:
     // The days in a row, up to today, on which grades were given; today counts when `today` says
     // grades were given today that may not be written yet.
     int daysInARow(bool gradedToday);
+    // A card as the log knows it: by the verses read from the log for it, else as the Bible names
+    // them (loading it on the first call).
     CardIdentity identityOf(std::string_view cp437Reference,
                             const std::array<std::string, ScriptureCard::lineCount>& lineFields) const;
     // A card the editor changed: the log knows it by its new text too, so that its history goes
@@ -98,12 +104,16 @@ private:
     // The log opened to read, once the grades given are written; nothing when there is none.
     std::optional<ReviewLog> logToRead();
     const Scheduling& logScheduling();
+    void rememberVerseKeys(std::span<const KnownCard> cards, std::span<const std::string> names);
 
     std::unique_ptr<Place> place_;
     Clock clock_ = systemNow;
     std::unique_ptr<GradeWriter> writer_;
     std::string device_;
     std::int64_t lastNumber_ = 0;
+    // By card name, the verses the log knows a card by: a card known by its text is asked of the
+    // Bible again, so that it comes to be known by its verses.
+    std::map<std::string, std::string, std::less<>> verseKeys_;
     bool failed_ = false;
     bool weightsRead_ = false;
     std::optional<std::string> notice_;

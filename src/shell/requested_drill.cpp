@@ -14,10 +14,7 @@ namespace {
 // verses twice are asked once.
 void keepDueCards(DrillPack& pack, ProgressKeeper& progress) {
     VerseStore& store = pack.loaded.cards;
-    std::vector<std::string> names;
-    for (int n = 1; n <= store.cardCount; ++n)
-        names.push_back(cardName(store.references[n], store.verseLines[n]));
-    const std::vector<KnownCard> cards = progress.standings(names, progress.today());
+    const std::vector<KnownCard> cards = progress.standings(namesOfCards(store), progress.today());
     const ReviewCalendar& calendar = progress.scheduling().calendar;
     std::set<std::string> asked;
     VerseStore due;

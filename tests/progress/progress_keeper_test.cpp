@@ -257,6 +257,41 @@ TEST_F(ProgressKeeperTest, TheBibleIsAskedOnlyForTheCardsTheLogDoesNotKnow) {
     EXPECT_EQ(asked, 1);
 }
 
+// A drill reads first what the log knows its cards by, so that grading a card known by its verses
+// never waits for the Bible to load; a card known by its text is still asked about, so that it
+// comes to be known by its verses.
+TEST_F(ProgressKeeperTest, ACardTheLogKnowsByItsVersesIsGradedWithoutTheBible) {
+    int asked = 0;
+    const VerseNamer namer = [&](std::string_view reference) -> std::optional<std::string> {
+        ++asked;
+        return reference == "John 3:16" ? std::optional<std::string>("John.3.16") : std::nullopt;
+    };
+    const std::array<std::string, ScriptureCard::lineCount> verse{"For God so loved"};
+    const std::array<std::string, ScriptureCard::lineCount> memo{"Pray"};
+    {
+        ProgressKeeper made({"progress.sqlite3", kUtcDays, namer, "test"}, [this] { return now_; });
+        made.beginDrill();
+        for (const CardIdentity& card : {made.identityOf("John 3:16", verse), made.identityOf("Memo", memo)})
+            made.record({{},
+                         card,
+                         now_,
+                         Grade::Known,
+                         Rating::Good,
+                         DrillDirection::ReferenceToVerse,
+                         ReviewMode::Drill,
+                         "P"});
+        made.finish(std::chrono::seconds(10));
+    }
+    asked = 0;
+    ProgressKeeper progress({"progress.sqlite3", kUtcDays, namer, "test"}, [this] { return now_; });
+    progress.beginDrill();
+    progress.knowCards(std::vector{cardName("John 3:16", verse), cardName("Memo", memo)});
+    EXPECT_EQ(progress.identityOf("John 3:16", verse).key, "verses:John.3.16");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(progress.identityOf("Memo", memo).key, identityOfName(cardName("Memo", memo), {}).key);
+    EXPECT_EQ(asked, 1);
+}
+
 // Another program that holds the log (sqlite3 in a write transaction) holds no drill up: the
 // grades wait, the line says so, and they are written once it lets go.
 TEST_F(ProgressKeeperTest, GradesWaitWhileAnotherProgramHoldsTheLogAndAreWrittenAfter) {
