@@ -81,24 +81,17 @@ GradeWriter::GradeWriter(fs::path database, Scheduling scheduling, VerseNamer na
       device_(std::move(device)),
       syncFolder_(std::move(syncFolder)),
       waitingFile_(waitingFileOf(database_, ::getpid())),
-      thread_([this] { run(); }) {
-    // Made before the first grade: on a slow disk, making a file waits for the file system's
-    // journal, and the first grade would wait with it.
-    const std::lock_guard lock(mutex_);
-    openWaitingFile();
-}
-
-void GradeWriter::openWaitingFile() {
-    std::error_code ignored;
-    waiting_ =
-        posix::openFile(waitingFile_.string(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, 0600, ignored);
-}
+      thread_([this] { run(); }) {}
 
 GradeWriter::~GradeWriter() { finish(std::chrono::seconds(2)); }
 
 void GradeWriter::write(const LogEntry& entry) {
     const std::lock_guard lock(mutex_);
-    if (!waiting_) openWaitingFile();
+    if (!waiting_) {
+        std::error_code ignored;
+        waiting_ =
+            posix::openFile(waitingFile_.string(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, 0600, ignored);
+    }
     // A file that cannot be written leaves the entry in memory only: it is still written.
     if (waiting_) static_cast<void>(posix::writeAll(waiting_.get(), entryLine(entry) + '\n'));
     queue_.push_back(entry);

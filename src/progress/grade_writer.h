@@ -54,8 +54,6 @@ public:
     static std::filesystem::path waitingFileOf(const std::filesystem::path& database, long processId);
 
 private:
-    // Under the lock.
-    void openWaitingFile();
     void run();
     void writeAll(std::span<const LogEntry> entries);
     void takeInLeftovers();
@@ -72,8 +70,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<LogEntry> queue_;
-    posix::FileDescriptor
-        waiting_;  // the file beside the log, opened when made (or at an entry, if it could not be)
+    posix::FileDescriptor waiting_;  // the file beside the log, opened with the first entry
     std::optional<Failure> problem_;
     std::optional<Failure> syncProblem_;
     bool stopping_ = false;
