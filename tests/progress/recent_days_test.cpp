@@ -20,7 +20,7 @@ std::string textOf(const std::optional<std::vector<DayTally>>& days) {
 TEST(RecentDays, KeepsTheDaysWithinThirtyOfTheLastAndTellsThoseAskedForOnlyWhenItHoldsThemAll) {
     const std::vector<DayTally> days = {{-3, 1, 0, 0}, {100, 2, 1, 1}, {129, 1, 1, 0}, {130, 3, 2, 2}};
     const std::vector<std::uint8_t> kept = recentDaysBytes(days);
-    EXPECT_EQ(kept.size(), 2U * 16);  // 129 and 130
+    EXPECT_EQ(kept.size(), 9U);  // 129 and 130, most numbers in a byte
     const struct {
         ReviewDay since;
         const char* told;
@@ -34,6 +34,9 @@ TEST(RecentDays, KeepsTheDaysWithinThirtyOfTheLastAndTellsThoseAskedForOnlyWhenI
     for (const auto& asked : cases)
         EXPECT_EQ(textOf(recentDaysFrom(kept, asked.since)), asked.told) << asked.since;
     EXPECT_EQ(textOf(recentDaysFrom(recentDaysBytes({}), -100)), "");  // a card with no days at all
+    // Numbers of more than a byte, and a day before 1970.
+    EXPECT_EQ(textOf(recentDaysFrom(recentDaysBytes(std::vector<DayTally>{{-5, 300, 200, 100}}), -5)),
+              "-5:300,200,100 ");
 }
 
 TEST(RecentDays, BytesThatAreNoTalliesSendTheReaderToTheTable) {
@@ -41,6 +44,7 @@ TEST(RecentDays, BytesThatAreNoTalliesSendTheReaderToTheTable) {
     const std::vector<std::vector<std::uint8_t>> damaged = {
         {kept.begin(), kept.end() - 1},                                        // cut short
         recentDaysBytes(std::vector<DayTally>{{11, 1, 1, 1}, {10, 2, 1, 1}}),  // out of order
+        recentDaysBytes(std::vector<DayTally>{{10, 1, 1, 1}, {10, 2, 1, 1}}),  // one day twice
         recentDaysBytes(std::vector<DayTally>{{11, 0, 0, 0}}),                 // a day of no grades
         recentDaysBytes(std::vector<DayTally>{{11, 1, 1, 2}}),                 // more retained than rated
     };
