@@ -35,12 +35,17 @@ public:
     // The grades of the user's other machines are taken in first, when a sync folder is set;
     // what kept them out is told on `err`.
     LogReader(const RunSettings& settings, std::ostream& err)
-        : scheduling_(schedulingOfRun(settings)), bible_(BibleLibrary::preferring(settings.bible)) {
+        : scheduling_(schedulingOf(settings)), bible_(BibleLibrary::preferring(settings.bible)) {
         if (settings.progress.database) {
             for (const std::string& notice : mergeSyncedGrades(settings, bible_.verseNamer()))
                 err << "corvalin: " << notice << '\n';
         }
         openLogToRead(settings, scheduling_, log_);
+        // The weights the log keeps schedule what it tells: read from the log as it is open.
+        if (const std::optional<WeightsFit> fit = log_ ? log_->keptFit() : std::nullopt) {
+            scheduling_ = withWeights(scheduling_, *fit);
+            log_->readUnder(scheduling_);
+        }
     }
 
     // What the log tells of the cards of these names, with their days from `since` on (reading

@@ -68,6 +68,11 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
 std::string cp437ToUtf8(std::string_view cp437Bytes) {
     std::string out;
     out.reserve(cp437Bytes.size());
+    appendCp437AsUtf8(out, cp437Bytes);
+    return out;
+}
+
+void appendCp437AsUtf8(std::string& out, std::string_view cp437Bytes) {
     // Printable ASCII, most of a verse, is itself in both: copied a run at a time.
     const auto isAscii = [](char byte) { return byte >= ' ' && byte <= '~'; };
     for (auto at = cp437Bytes.begin(); at != cp437Bytes.end();) {
@@ -77,7 +82,6 @@ std::string cp437ToUtf8(std::string_view cp437Bytes) {
         appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(*other)));
         at = other + 1;
     }
-    return out;
 }
 
 std::string displayName(std::string_view fileSystemName) {

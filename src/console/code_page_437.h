@@ -16,6 +16,8 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 
 // Code page 437 text as UTF-8, for printing and exporting.
 std::string cp437ToUtf8(std::string_view cp437Bytes);
+// The same at the end of `out`.
+void appendCp437AsUtf8(std::string& out, std::string_view cp437Bytes);
 
 // A file system name (UTF-8) as code page 437 text, for the screen: what the code page lacks,
 // and every byte that is no valid UTF-8, shows as "?".

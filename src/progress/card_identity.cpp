@@ -19,14 +19,18 @@ std::string_view trimmed(std::string_view text) {
 
 std::string cardName(std::string_view cp437Reference,
                      const std::array<std::string, ScriptureCard::lineCount>& lineFields) {
-    std::string verse;
+    // Made in place: a reader of many cards makes a name for each.
+    std::string name;
+    appendCp437AsUtf8(name, trimmed(cp437Reference));
+    name += '\n';
+    const std::size_t verseStart = name.size();
     for (const std::string& field : lineFields) {
         const std::string_view line = trimmed(shownLineText(field));
         if (line.empty()) continue;
-        if (!verse.empty()) verse += ' ';
-        verse += line;
+        if (name.size() > verseStart) name += ' ';
+        appendCp437AsUtf8(name, line);
     }
-    return cp437ToUtf8(trimmed(cp437Reference)) + '\n' + cp437ToUtf8(verse);
+    return name;
 }
 
 std::vector<std::string> namesOfCards(const VerseStore& cards) {

@@ -7,15 +7,18 @@
 
 namespace corvalin {
 
+Scheduling withWeights(const Scheduling& asked, const WeightsFit& fit) {
+    FsrsParameters parameters = asked.scheduler.parameters();
+    parameters.weights = fit.weights;
+    return Scheduling(asked.calendar.dayStartHour(), parameters);
+}
+
 Scheduling withKeptWeights(const std::filesystem::path& log, const Scheduling& asked) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(log, error)) return asked;
     try {
         const std::optional<WeightsFit> fit = ReviewLog(log, asked, ReviewLog::Access::ReadOnly).keptFit();
-        if (!fit) return asked;
-        FsrsParameters parameters = asked.scheduler.parameters();
-        parameters.weights = fit->weights;
-        return Scheduling(asked.calendar.dayStartHour(), parameters);
+        return fit ? withWeights(asked, *fit) : asked;
     } catch (const std::exception&) {
         // Whoever opens the log next says what is wrong with it.
         return asked;

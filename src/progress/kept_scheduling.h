@@ -4,8 +4,12 @@
 
 #include "base/run_settings.h"
 #include "progress/scheduling.h"
+#include "progress/weights_fit.h"
 
 namespace corvalin {
+
+// The scheduling asked for, with the weights of this fit in place of the defaults.
+Scheduling withWeights(const Scheduling& asked, const WeightsFit& fit);
 
 // The scheduling asked for, with the weights the log keeps (fitted to the user's reviews by
 // `corvalin optimize`) in place of the defaults when it keeps any it can read. Reads the log and

@@ -813,6 +813,11 @@ std::optional<WeightsFit> ReviewLog::keptFit() const {
     return fitOfTexts(*weights, *fit);
 }
 
+void ReviewLog::readUnder(const Scheduling& scheduling) {
+    scheduling_ = scheduling;
+    current_ = version_ >= 2 && schedulesAreCurrent();
+}
+
 void ReviewLog::keepFit(const WeightsFit& fit) {
     FsrsParameters parameters = scheduling_.scheduler.parameters();
     // As keptFit() reads them back, so that the schedules are those of the weights read.

@@ -137,6 +137,9 @@ public:
 
     // The weights fitted to the user's reviews that the log keeps, when it keeps any it can read.
     std::optional<WeightsFit> keptFit() const;
+    // For a reader: what it reads is scheduled under `scheduling` from now on (its kept states
+    // when they were kept under it, else its grades replayed).
+    void readUnder(const Scheduling& scheduling);
     // Keeps the fit and schedules every card afresh under its weights, in one transaction; from
     // then on the log schedules under them. Throws Failure, and then nothing has changed.
     void keepFit(const WeightsFit& fit);
