@@ -36,10 +36,7 @@ std::vector<std::string> cardNamesOf(const std::string& pack) {
                           FailureKind::TableIndexOutOfRange);
     }
     std::vector<std::string> names;
-    for (const std::string& record : packRecords(file.bytes)) {
-        const ScriptureCard card = ScriptureCard::fromRecord(record);
-        names.push_back(cardName(card.reference, card.lineFields));
-    }
+    for (const std::string& record : packRecords(file.bytes)) names.push_back(cardNameOfRecord(record));
     return names;
 }
 

@@ -15,22 +15,36 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-}  // namespace
-
-std::string cardName(std::string_view cp437Reference,
-                     const std::array<std::string, ScriptureCard::lineCount>& lineFields) {
+// A card's name from its reference and line fields, strings or views of a record's bytes.
+template <typename LineFields>
+std::string nameOf(std::string_view cp437Reference, const LineFields& lineFields) {
     // Made in place: a reader of many cards makes a name for each.
     std::string name;
     appendCp437AsUtf8(name, trimmed(cp437Reference));
     name += '\n';
     const std::size_t verseStart = name.size();
-    for (const std::string& field : lineFields) {
+    for (const std::string_view field : lineFields) {
         const std::string_view line = trimmed(shownLineText(field));
         if (line.empty()) continue;
         if (name.size() > verseStart) name += ' ';
         appendCp437AsUtf8(name, line);
     }
     return name;
+}
+
+}  // namespace
+
+std::string cardName(std::string_view cp437Reference,
+                     const std::array<std::string, ScriptureCard::lineCount>& lineFields) {
+    return nameOf(cp437Reference, lineFields);
+}
+
+std::string cardNameOfRecord(std::string_view record) {
+    std::array<std::string_view, ScriptureCard::lineCount> lineFields;
+    for (std::size_t line = 1; line <= ScriptureCard::lineCount; ++line)
+        lineFields[line - 1] =
+            record.substr(std::min(lineFieldOffset(line), record.size()), ScriptureCard::lineFieldLength);
+    return nameOf(record.substr(0, ScriptureCard::referenceLength), lineFields);
 }
 
 std::vector<std::string> namesOfCards(const VerseStore& cards) {

@@ -36,6 +36,8 @@ using VerseNamer = std::function<std::optional<std::string>(std::string_view utf
 std::string cardName(std::string_view cp437Reference,
                      const std::array<std::string, ScriptureCard::lineCount>& lineFields);
 
+// The same from a card's record in a pack file, without making the card.
+std::string cardNameOfRecord(std::string_view record);
 // The names of the cards of a store, in order.
 std::vector<std::string> namesOfCards(const VerseStore& cards);
 

@@ -198,6 +198,9 @@ ReviewLog::ReviewLog(const fs::path& path, const Scheduling& scheduling, Access 
             database_.path() + " was made by a newer corvalin (schema " + std::to_string(version_) + ")");
     }
     if (access == Access::ReadOnly) {
+        // A reader looks each page up once, or passes over the tables once: a small cache serves
+        // it, and the memory of the pages read is not kept.
+        database_.execute("PRAGMA cache_size = -256", "opening");
         // The schedules kept since schema 2 are those a writer keeps now.
         current_ = version_ >= 2 && schedulesAreCurrent();
         return;
@@ -707,7 +710,7 @@ void ReviewLog::knownCardsInOnePass(std::span<const std::string> names, std::opt
     Statement& every = query(since && keepsRecentDays() ? kEveryNamedStateAndDays : kEveryNamedState);
     auto next = order.begin();
     while (next != order.end() && every.step()) {
-        const std::string name = every.text(10);
+        const std::string_view name = every.textView(10);
         while (next != order.end() && names[*next] < name) ++next;  // a name the log has not seen
         for (const auto first = next; next != order.end() && names[*next] == name; ++next) {
             found[*next] = next == first ? knownCardIn(every, since) : found[*first];

@@ -168,10 +168,12 @@ bool Statement::isNull(int column) const {
     return sqlite().sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-std::string Statement::text(int column) const {
+std::string Statement::text(int column) const { return std::string(textView(column)); }
+
+std::string_view Statement::textView(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite().sqlite3_column_text(statement_, column));
-    return bytes == nullptr ? std::string()
-                            : std::string(bytes, sqlite().sqlite3_column_bytes(statement_, column));
+    if (bytes == nullptr) return {};
+    return {bytes, static_cast<std::size_t>(sqlite().sqlite3_column_bytes(statement_, column))};
 }
 
 std::span<const std::uint8_t> Statement::bytes(int column) const {

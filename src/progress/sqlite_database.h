@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/failure.h"
 
@@ -114,6 +115,8 @@ public:
     double real(int column) const;
     bool isNull(int column) const;
     std::string text(int column) const;
+    // The same without a copy: it lasts until the next step or reset.
+    std::string_view textView(int column) const;
     // Bytes that last until the next step or reset.
     std::span<const std::uint8_t> bytes(int column) const;
 

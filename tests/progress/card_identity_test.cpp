@@ -22,6 +22,10 @@ TEST(CardName, IsTheReferenceAndTheVerseWithoutTheBlanksAtTheirEnds) {
     EXPECT_NE(identity("Ps 23:1", {"The LORD is my shepherd;", "I shall want."}).name, name);
     // Code page 437 is kept as UTF-8, as the log's other texts are.
     EXPECT_EQ(identity("Ps 23:1", {"\x82"}).name, "Ps 23:1\n\xC3\xA9");
+    // Read straight from the record, the same name.
+    const std::string record = cardRecord("  Ps 23:1", {"The LORD is my shepherd;", "", "I shall \x82."});
+    const ScriptureCard card = ScriptureCard::fromRecord(record);
+    EXPECT_EQ(cardNameOfRecord(record), cardName(card.reference, card.lineFields));
 }
 
 TEST(CardKey, IsTheVersesTheReferenceNamesElseTheName) {
