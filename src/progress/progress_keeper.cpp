@@ -161,12 +161,6 @@ CardIdentity ProgressKeeper::identityOf(
     return identityOfName(name, place_ ? place_->namer : VerseNamer{});
 }
 
-void ProgressKeeper::rememberVerseKeys(std::span<const KnownCard> cards, std::span<const std::string> names) {
-    for (std::size_t n = 0; n < cards.size() && n < names.size(); ++n) {
-        if (cards[n].key.starts_with(kVersesKeyPrefix)) verseKeys_.insert_or_assign(names[n], cards[n].key);
-    }
-}
-
 void ProgressKeeper::knowCards(std::span<const std::string> names) {
     std::vector<std::string> unknown;
     for (const std::string& name : names) {
@@ -175,8 +169,12 @@ void ProgressKeeper::knowCards(std::span<const std::string> names) {
     if (unknown.empty()) return;
     try {
         // Without the Bible: a card the log has not seen is named by it when first graded.
-        if (std::optional<ReviewLog> log = logToRead())
-            rememberVerseKeys(log->standings(unknown, std::nullopt, {}), unknown);
+        std::optional<ReviewLog> log = logToRead();
+        if (!log) return;
+        const std::vector<KnownCard> cards = log->standings(unknown, std::nullopt, {});
+        for (std::size_t n = 0; n < cards.size(); ++n) {
+            if (cards[n].key.starts_with(kVersesKeyPrefix)) verseKeys_.emplace(unknown[n], cards[n].key);
+        }
     } catch (const std::exception& problem) {
         fail(problem.what());
     }
@@ -202,11 +200,7 @@ std::string ProgressKeeper::keyOfReference(std::string_view utf8Reference) const
 
 std::vector<KnownCard> ProgressKeeper::standings(std::span<const std::string> names, ReviewDay since) {
     try {
-        if (std::optional<ReviewLog> log = logToRead()) {
-            std::vector<KnownCard> found = log->standings(names, since, place_->namer);
-            rememberVerseKeys(found, names);
-            return found;
-        }
+        if (std::optional<ReviewLog> log = logToRead()) return log->standings(names, since, place_->namer);
     } catch (const std::exception& problem) {
         fail(problem.what());
     }

@@ -104,7 +104,6 @@ private:
     // The log opened to read, once the grades given are written; nothing when there is none.
     std::optional<ReviewLog> logToRead();
     const Scheduling& logScheduling();
-    void rememberVerseKeys(std::span<const KnownCard> cards, std::span<const std::string> names);
 
     std::unique_ptr<Place> place_;
     Clock clock_ = systemNow;
