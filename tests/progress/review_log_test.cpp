@@ -248,10 +248,10 @@ TEST_F(ReviewLogTest, BringsAFirstLogUpToDate) {
     EXPECT_EQ(std::get<Review>(own.entries[2]).card.key, "text:Memo\nPray");
 }
 
-// Each card keeps its recent days beside it for a reader of many cards; the days it tells are
+// Each card keeps its recent days in one row for a reader of many cards; the days it tells are
 // those of the table of days, from any day on, and a log of schema 3, without them, is read as
 // it is and brought up to date by a writer.
-TEST_F(ReviewLogTest, KeepsEachCardsRecentDaysBesideItAsTheTableOfDaysTellsThem) {
+TEST_F(ReviewLogTest, KeepsEachCardsRecentDaysInOneRowAsTheTableOfDaysTellsThem) {
     {
         ReviewLog log = writer();
         for (const int day : {0, 1, 1, 5, 40, 41}) log.add(review(at(day), "A", Rating::Good));
