@@ -662,8 +662,9 @@ CardStanding ReviewLog::replayedStanding(std::int64_t card, std::optional<Review
                                 since.value_or(std::numeric_limits<ReviewDay>::max()), &unreadable_);
 }
 
-// A kept state with the days from `since` on, those kept in the card's row of recent days when they tell them
-// (`recent`), else those of the table of days; a state that cannot be is told again by the grades.
+// A kept state with the days from `since` on: those of the card's row of recent days when they
+// tell them (`recent`), else those of the table of days. A state that cannot be is told again by
+// the grades.
 CardStanding ReviewLog::completedStanding(std::int64_t card, CardStanding standing,
                                           std::optional<ReviewDay> since,
                                           std::optional<std::vector<DayTally>> recent) const {
