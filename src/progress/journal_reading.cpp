@@ -30,8 +30,7 @@ std::uint64_t fingerprintOf(std::string_view bytes) {
 }
 
 Failure cannotRead(const std::filesystem::path& file, const std::error_code& error) {
-    return Failure(kindOfSystemError(error.value()), "cannot read", file.string(), error.message(),
-                   error.value());
+    return journalFailure("cannot read", file, error);
 }
 
 JournalStamp stampOf(const struct stat& status) {
@@ -71,6 +70,23 @@ JournalMark JournalMark::ofText(std::string_view text) {
     return mark;
 }
 
+Failure journalFailure(const char* doing, const std::filesystem::path& file, const std::error_code& error) {
+    return Failure(kindOfSystemError(error.value()), doing, file.string(), error.message(), error.value());
+}
+
+Result<OpenJournal> openJournal(const std::filesystem::path& file, int flags, mode_t mode,
+                                const char* doing) {
+    std::error_code error;
+    OpenJournal open{posix::openFile(file.string(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, mode, error)};
+    if (error) return journalFailure(doing, file, error);
+    if (::fstat(open.file.get(), &open.status) != 0) return journalFailure(doing, file, posix::lastError());
+    if (!S_ISREG(open.status.st_mode)) {
+        return Failure(FailureKind::NotAPack, doing, file.string(),
+                       std::string("it is ") + posix::fileTypeName(open.status.st_mode));
+    }
+    return open;
+}
+
 std::optional<JournalStamp> journalStampOf(const std::filesystem::path& file) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
@@ -83,19 +99,12 @@ bool mayHoldNew(const JournalMark& mark, const JournalStamp& stamp) {
 
 Result<JournalMark> readNewLines(const std::filesystem::path& file, const JournalMark& mark,
                                  const std::function<void(std::string_view line)>& take) {
+    Result<OpenJournal> opened = openJournal(file, O_RDONLY, 0, "cannot read");
+    if (!opened) return opened.failure();
+    const posix::FileDescriptor& journal = opened->file;
     std::error_code error;
-    // Not blocking: a FIFO put there in place of a journal is not waited on.
-    const posix::FileDescriptor journal =
-        posix::openFile(file.string(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0, error);
-    if (error) return cannotRead(file, error);
-    struct stat status {};
-    if (::fstat(journal.get(), &status) != 0) return cannotRead(file, posix::lastError());
-    if (!S_ISREG(status.st_mode)) {
-        return Failure(FailureKind::NotAPack, "cannot read", file.string(),
-                       std::string("it is ") + posix::fileTypeName(status.st_mode));
-    }
     JournalMark next = mark;
-    next.seen = stampOf(status);
+    next.seen = stampOf(opened->status);
     const std::uint64_t size = next.seen.size;
     // Cut short, or replaced by the sync engine with what does not go on from what was read: read
     // again from the start, and what was taken in before is dropped as such.

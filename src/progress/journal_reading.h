@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "packs/posix_file.h"
 
 namespace corvalin {
 
@@ -32,6 +35,18 @@ struct JournalMark {
     std::string text() const;
     static JournalMark ofText(std::string_view text);
 };
+
+// A journal open, with what it looked like when opened.
+struct OpenJournal {
+    posix::FileDescriptor file;
+    struct stat status {};
+};
+
+// Opens a journal with these flags, without waiting (a FIFO put in its place is not waited on),
+// and refuses what is no regular file. Fails as `doing` it: "cannot read", "cannot write".
+Result<OpenJournal> openJournal(const std::filesystem::path& file, int flags, mode_t mode, const char* doing);
+// The failure of `doing` a journal, for this system error.
+Failure journalFailure(const char* doing, const std::filesystem::path& file, const std::error_code& error);
 
 // The stamp of the file, or nothing when it is not there or not a regular file.
 std::optional<JournalStamp> journalStampOf(const std::filesystem::path& file);

@@ -1,7 +1,6 @@
 #include "progress/sync_journals.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <charconv>
 #include <system_error>
@@ -47,8 +46,7 @@ struct WrittenMark {
 };
 
 Failure cannotWrite(const fs::path& journal, const std::error_code& error) {
-    return Failure(kindOfSystemError(error.value()), "cannot write", journal.string(), error.message(),
-                   error.value());
+    return journalFailure("cannot write", journal, error);
 }
 
 JournalMark readMarkOf(const ReviewLog& log, const std::string& journal) {
@@ -92,17 +90,11 @@ void writeOwnJournal(ReviewLog& log, const SyncFolder& sync) {
     log.inTransaction([&] {
         const WrittenMark before = WrittenMark::of(log);
         WrittenMark mark = before;
+        const OpenJournal opened =
+            openJournal(path, O_RDWR | O_APPEND | O_CREAT, 0666, "cannot write").orThrow();
+        const posix::FileDescriptor& journal = opened.file;
         std::error_code error;
-        const posix::FileDescriptor journal = posix::openFile(
-            path.string(), O_RDWR | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666, error);
-        if (error) throw cannotWrite(path, error);
-        struct stat status {};
-        if (::fstat(journal.get(), &status) != 0) throw cannotWrite(path, posix::lastError());
-        if (!S_ISREG(status.st_mode)) {
-            throw Failure(FailureKind::NotAPack, "cannot write", path.string(),
-                          std::string("it is ") + posix::fileTypeName(status.st_mode));
-        }
-        auto size = static_cast<std::uint64_t>(status.st_size);
+        auto size = static_cast<std::uint64_t>(opened.status.st_size);
         // Gone, cut short, or an older copy brought back by the engine: written again whole; the
         // other machines drop what they hold already.
         if (size < mark.size) mark.through = 0;

@@ -4,8 +4,10 @@
 
 #include "progress/sync_journals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -329,6 +331,21 @@ TEST_F(SyncJournals, AFolderOutOfReachIsToldAndTheJournalCatchesUpWhenItIsBack) 
             .rfind("grades are not synced: cannot read ", 0),
         0U);
     EXPECT_FALSE(fs::exists(desktop_->database()));
+}
+
+// A FIFO put where a journal stands is refused, to read or to write, and never waited on.
+using JournalFiles = testing::PackFolderTest;
+TEST_F(JournalFiles, WhatIsNoFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo("pipe.reviews", 0600), 0);
+    const Result<JournalMark> read = readNewLines("pipe.reviews", {}, [](std::string_view) {});
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.failure().kind(), FailureKind::NotAPack);
+    EXPECT_NE(std::string(read.failure().what()).find("cannot read"), std::string::npos)
+        << read.failure().what();
+    const Result<OpenJournal> written =
+        openJournal("pipe.reviews", O_RDWR | O_APPEND | O_CREAT, 0666, "cannot write");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.failure().kind(), FailureKind::NotAPack);
 }
 
 TEST(JournalMark, IsKeptAsTextAndAnUnreadableTextIsAJournalNotRead) {
