@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "packs/scripture_card.h"
-#include "progress/card_identity.h"
+#include "progress/log/card_identity.h"
 
 namespace corvalin::bench {
 

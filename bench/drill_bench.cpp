@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "drill/direction_menu.h"
+#include "drill/question_cycle.h"
 #include "shell/program.h"
 #include "support/scripted_terminal.h"
 #include "thread_cpu_time.h"

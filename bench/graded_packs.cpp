@@ -13,7 +13,7 @@
 #include "bench_pack.h"
 #include "bible/bible_library.h"
 #include "packs/scripture_card.h"
-#include "progress/review_log.h"
+#include "progress/log/review_log.h"
 
 namespace corvalin::bench {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/review_log.h"
+#include "progress/log/review_log.h"
 #include "review_simulation.h"
 #include "whole_command.h"
 

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "progress/fsrs_evaluation.h"
-#include "progress/fsrs_optimizer.h"
-#include "progress/fsrs_review_table.h"
+#include "progress/fsrs/fsrs_evaluation.h"
+#include "progress/fsrs/fsrs_optimizer.h"
+#include "progress/fsrs/fsrs_review_table.h"
 #include "review_simulation.h"
 
 namespace corvalin::bench {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "progress/fsrs.h"
+#include "progress/fsrs/fsrs.h"
 
 namespace corvalin::bench {
 namespace {

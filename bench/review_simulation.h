@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "progress/fsrs_parameters.h"
-#include "progress/fsrs_training_set.h"
+#include "progress/fsrs/fsrs_parameters.h"
+#include "progress/fsrs/fsrs_training_set.h"
 
 namespace corvalin::bench {
 

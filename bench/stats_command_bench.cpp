@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_pack.h"
-#include "progress/review_log.h"
+#include "progress/log/review_log.h"
 #include "whole_command.h"
 
 namespace corvalin {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_pack.h"
-#include "progress/review_line.h"
+#include "progress/log/review_line.h"
 #include "whole_command.h"
 
 namespace corvalin {

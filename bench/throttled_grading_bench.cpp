@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "graded_packs.h"
-#include "progress/sqlite_database.h"
+#include "progress/log/sqlite_database.h"
 #include "screen_timing.h"
 #include "spread.h"
 #include "throttled_disk.h"

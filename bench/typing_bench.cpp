@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "drill/direction_menu.h"
+#include "drill/question_cycle.h"
 #include "drill/verse_words.h"
 #include "full_verse.h"
 #include "key_timing_terminal.h"

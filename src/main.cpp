@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "base/command.h"
 #include "console/text_console.h"
 #include "packs/pack_folder.h"
+#include "run/command.h"
+#include "run/settings_from_environment.h"
 #include "shell/command_table.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
-#include "shell/run_settings.h"
 #include "terminal/ncurses_terminal.h"
 
 namespace {
@@ -87,14 +87,10 @@ int runFullScreen(const corvalin::RunSettings& settings, const corvalin::FullScr
     }
     // A printer that goes away is a failed write to report, not an end.
     std::signal(SIGPIPE, SIG_IGN);
-    const corvalin::Result<std::filesystem::path> folder =
-        corvalin::findPackFolder(corvalin::packFolderSettingsOf(settings));
-    if (!folder) {
+    if (const auto& folder = settings.packs.found(); !folder) {
         std::fprintf(stderr, "corvalin: %s\n", folder.failure().what());
         return 1;
     }
-    corvalin::RunSettings inFolder = settings;
-    inFolder.packFolder = *folder;
     std::optional<corvalin::NcursesTerminal> terminalHolder;
     try {
         terminalHolder.emplace();
@@ -116,7 +112,7 @@ int runFullScreen(const corvalin::RunSettings& settings, const corvalin::FullScr
         return 1;
     };
     try {
-        program(console, inFolder);
+        program(console, settings);
         terminal.shutDown(&console.screen());
         return 0;
     } catch (const corvalin::TerminationRequested& request) {

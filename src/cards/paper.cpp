@@ -61,8 +61,9 @@ Paper choosePaper(std::optional<Paper> asked, const PaperDefaults& defaults) {
             if (const auto paper = paperOfMedia(*media)) return *paper;
         }
     }
-    if (const auto paper = paperNamed(defaults.paperSize)) return *paper;
-    return defaults.territory == "US" || defaults.territory == "CA" ? Paper::Letter : Paper::A4;
+    if (const auto paper = paperNamed(defaults.environment.paperSize)) return *paper;
+    return defaults.environment.territory == "US" || defaults.environment.territory == "CA" ? Paper::Letter
+                                                                                            : Paper::A4;
 }
 
 }  // namespace corvalin

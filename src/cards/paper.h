@@ -25,13 +25,18 @@ const char* mediaNameOf(Paper paper);
 // "iso_a4_210x297mm", "na_letter_8.5x11in"), in any case; nothing for any other paper.
 std::optional<Paper> paperNamed(std::string_view name);
 
+// What the user's environment says of the paper.
+struct PaperSettings {
+    std::string paperSize;  // PAPERSIZE, as libpaper takes it: a4
+    std::string territory;  // of the paper locale (LC_ALL, else LC_PAPER, else LANG): US
+};
+
 // Where the printing system's default paper comes from, in order.
 struct PaperDefaults {
     // The media the user's lpoptions give the printer ("A4", "Letter,Tray2"); asked only when
     // nothing before it decides.
     std::function<std::optional<std::string>()> destinationMedia;
-    std::string paperSize;  // PAPERSIZE
-    std::string territory;  // of the paper locale: "US"
+    PaperSettings environment;
 };
 
 // The paper asked for; else the printing system's default: the destination's media, else

@@ -110,7 +110,7 @@ void refuseUnsound(const std::string& pack) {
 
 int runAdd(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() < 2) throw usageFailure("needs PACK and a REFERENCE");
-    const NamedPack named = packNamed(arguments.operands.front(), context.settings).orThrow();
+    const NamedPack named = packNamed(arguments.operands.front(), context.settings.packs).orThrow();
     const std::string packName = named.path.string();
     const std::string& shownName = named.shown;
     // Every reference is looked up before the pack is touched: one that fails writes nothing.

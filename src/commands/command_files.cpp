@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "base/command.h"
 #include "packs/posix_file.h"
 #include "packs/scripture_card.h"
+#include "run/command.h"
 
 namespace corvalin {
 namespace {

@@ -4,20 +4,20 @@
 #include <ostream>
 #include <system_error>
 
-#include "base/command.h"
 #include "commands/command_files.h"
 #include "commands/pack_records.h"
 #include "packs/scripture_card.h"
-#include "progress/card_identity.h"
-#include "progress/local_time.h"
+#include "progress/log/card_identity.h"
+#include "progress/log/local_time.h"
+#include "run/command.h"
 
 namespace corvalin {
 
-void openLogToRead(const RunSettings& settings, const Scheduling& scheduling, std::optional<ReviewLog>& log) {
-    if (!settings.progress.database) throw Failure::saying(FailureKind::NotFound, settings.progress.whyNone);
+void openLogToRead(const LogSettings& settings, const Scheduling& scheduling, std::optional<ReviewLog>& log) {
+    if (!settings.database) throw Failure::saying(FailureKind::NotFound, settings.whyNone);
     std::error_code error;
-    if (std::filesystem::exists(*settings.progress.database, error)) {
-        log.emplace(*settings.progress.database, scheduling, ReviewLog::Access::ReadOnly);
+    if (std::filesystem::exists(*settings.database, error)) {
+        log.emplace(*settings.database, scheduling, ReviewLog::Access::ReadOnly);
     }
 }
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "base/run_settings.h"
-#include "progress/review_log.h"
-#include "progress/weights_fit.h"
+#include "progress/fsrs/weights_fit.h"
+#include "progress/log/log_settings.h"
+#include "progress/log/review_log.h"
 
 namespace corvalin {
 
 // Opens the review log the settings name, to read, in `log`; leaves it empty when the log is not
 // made yet, and does not make it. Throws Failure when the settings keep no log.
-void openLogToRead(const RunSettings& settings, const Scheduling& scheduling, std::optional<ReviewLog>& log);
+void openLogToRead(const LogSettings& settings, const Scheduling& scheduling, std::optional<ReviewLog>& log);
 
 // Says on `err` how many rows of the log could not be read and were left out, when there were any.
 void reportUnreadableRows(const ReviewLog& log, std::ostream& err);

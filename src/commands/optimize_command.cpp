@@ -11,11 +11,11 @@
 #include "commands/interrupt_request.h"
 #include "commands/log_reading.h"
 #include "commands/progress_line.h"
-#include "progress/fsrs_optimizer.h"
-#include "progress/fsrs_review_table.h"
-#include "progress/kept_scheduling.h"
-#include "progress/progress_keeper.h"
-#include "progress/review_log.h"
+#include "progress/fsrs/fsrs_optimizer.h"
+#include "progress/fsrs/fsrs_review_table.h"
+#include "progress/keeper/progress_keeper.h"
+#include "progress/log/kept_scheduling.h"
+#include "progress/log/review_log.h"
 
 namespace corvalin {
 namespace {
@@ -55,7 +55,7 @@ TrainingSet reviewsOfTable(const std::string& name, const ReviewCalendar& calend
 }
 
 // The rated reviews of the log; none when it is not made yet.
-TrainingSet reviewsOfLog(const RunSettings& settings, const Scheduling& scheduling,
+TrainingSet reviewsOfLog(const LogSettings& settings, const Scheduling& scheduling,
                          const InterruptRequest& interrupt, ProgressLine& progress, std::ostream& err) {
     std::optional<ReviewLog> log;
     openLogToRead(settings, scheduling, log);
@@ -130,11 +130,11 @@ int runOptimize(const CommandArguments& arguments, CommandContext& context) {
     const bool dryRun = arguments.has("--dry-run");
     const RunSettings& settings = context.settings;
     // Asked before the work, so that a refusal costs nothing.
-    if (!dryRun && !settings.progress.database) {
+    if (!dryRun && !settings.log.database) {
         throw Failure::saying(FailureKind::NotFound,
-                              settings.progress.whyNone + "; with --dry-run the weights are only shown");
+                              settings.log.whyNone + "; with --dry-run the weights are only shown");
     }
-    const Scheduling scheduling = schedulingOfRun(settings);
+    const Scheduling scheduling = schedulingOfRun(settings.log);
 
     const InterruptRequest interrupt;
     ProgressLine progress(context.streams.err, context.streams.errIsTerminal);
@@ -145,7 +145,7 @@ int runOptimize(const CommandArguments& arguments, CommandContext& context) {
         const TrainingSet set =
             from != arguments.options.end()
                 ? reviewsOfTable(from->second, scheduling.calendar, interrupt)
-                : reviewsOfLog(settings, scheduling, interrupt, progress, context.streams.err);
+                : reviewsOfLog(settings.log, scheduling, interrupt, progress, context.streams.err);
         const auto fitting = [&](double done) { progress.show("Fitting the weights", done); };
         fitting(0);
         found = optimize(set, {fitting, &interrupt.stopAsked()});
@@ -167,7 +167,7 @@ int runOptimize(const CommandArguments& arguments, CommandContext& context) {
         writeReport(out, fit);
     }
     if (found->kept && !dryRun) {
-        ReviewLog log(*settings.progress.database, scheduling, ReviewLog::Access::ReadWrite,
+        ReviewLog log(*settings.log.database, scheduling, ReviewLog::Access::ReadWrite,
                       BibleLibrary::preferring(settings.bible).verseNamer());
         log.keepFit(fit);
     }

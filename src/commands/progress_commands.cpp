@@ -12,16 +12,16 @@
 #include "commands/sparkline.h"
 #include "packs/folder_contents.h"
 #include "packs/pack_folder.h"
-#include "progress/card_identity.h"
-#include "progress/day_text.h"
-#include "progress/iso_time.h"
-#include "progress/kept_scheduling.h"
-#include "progress/local_time.h"
-#include "progress/pack_progress.h"
-#include "progress/progress_keeper.h"
-#include "progress/review_day.h"
-#include "progress/review_log.h"
-#include "progress/synced_grades.h"
+#include "progress/fsrs/iso_time.h"
+#include "progress/fsrs/review_day.h"
+#include "progress/keeper/progress_keeper.h"
+#include "progress/log/card_identity.h"
+#include "progress/log/day_text.h"
+#include "progress/log/kept_scheduling.h"
+#include "progress/log/local_time.h"
+#include "progress/log/pack_progress.h"
+#include "progress/log/review_log.h"
+#include "progress/sync/synced_grades.h"
 
 namespace corvalin {
 namespace {
@@ -35,12 +35,14 @@ public:
     // The grades of the user's other machines are taken in first, when a sync folder is set;
     // what kept them out is told on `err`.
     LogReader(const RunSettings& settings, std::ostream& err)
-        : scheduling_(schedulingOf(settings)), bible_(BibleLibrary::preferring(settings.bible)) {
-        if (settings.progress.database) {
-            for (const std::string& notice : mergeSyncedGrades(settings, bible_.verseNamer()))
+        : scheduling_(settings.log.scheduling, kFsrs6DefaultWeights),
+          bible_(BibleLibrary::preferring(settings.bible)) {
+        if (settings.log.database) {
+            for (const std::string& notice :
+                 mergeSyncedGrades(settings.log, settings.sync, bible_.verseNamer()))
                 err << "corvalin: " << notice << '\n';
         }
-        openLogToRead(settings, scheduling_, log_);
+        openLogToRead(settings.log, scheduling_, log_);
         // The weights the log keeps schedule what it tells: read from the log as it is open.
         if (const std::optional<WeightsFit> fit = log_ ? log_->keptFit() : std::nullopt) {
             scheduling_ = withWeights(scheduling_, *fit);
@@ -102,7 +104,7 @@ int forEachPack(const CommandArguments& arguments, CommandContext& context, LogR
     int status = 0;
     std::vector<std::pair<NamedPack, std::size_t>> packs;  // with how many cards each
     std::vector<std::string> names;
-    for (NamedPack& pack : packsNamedOrAll(arguments.operands, context.settings)) {
+    for (NamedPack& pack : packsNamedOrAll(arguments.operands, context.settings.packs)) {
         try {
             std::vector<std::string> cards = cardNamesOf(pack.path.string());
             names.insert(names.end(), std::make_move_iterator(cards.begin()),
@@ -294,7 +296,7 @@ int runStats(const CommandArguments& arguments, CommandContext& context) {
     if (!tsv) {
         context.streams.out << weightsInUseText(fit) << '\n';
         const RunSettings settings = withSyncOption(context.settings, arguments);
-        if (settings.syncFolder) log.reportMachines(context.streams.out, settings.device);
+        if (settings.sync.folder) log.reportMachines(context.streams.out, settings.sync.device);
     }
     return status;
 }

@@ -7,9 +7,9 @@
 
 #include "bible/bible_library.h"
 #include "commands/log_reading.h"
-#include "progress/iso_time.h"
-#include "progress/review_log.h"
-#include "progress/tab_text.h"
+#include "progress/fsrs/iso_time.h"
+#include "progress/fsrs/tab_text.h"
+#include "progress/log/review_log.h"
 
 namespace corvalin {
 namespace {
@@ -17,8 +17,8 @@ namespace {
 // The cards of the packs named, as the log knows them; a pack that cannot be read is reported
 // and makes the status 1.
 std::set<std::int64_t> cardsOfPacks(const CommandArguments& arguments, const ReviewLog& log,
-                                    const RunSettings& settings, std::ostream& err, int& status) {
-    BibleLibrary bible = BibleLibrary::preferring(settings.bible);
+                                    const std::string& bibleName, std::ostream& err, int& status) {
+    BibleLibrary bible = BibleLibrary::preferring(bibleName);
     std::set<std::int64_t> cards;
     for (const std::string& pack : arguments.operands) {
         try {
@@ -36,7 +36,8 @@ int runReviews(const CommandArguments& arguments, CommandContext& context) {
     if (format != arguments.options.end() && format->second != "tsv")
         throw usageFailure("--format takes only tsv");
     std::optional<ReviewLog> log;
-    openLogToRead(context.settings, schedulingOf(context.settings), log);
+    openLogToRead(context.settings.log, Scheduling(context.settings.log.scheduling, kFsrs6DefaultWeights),
+                  log);
     std::ostream& out = context.streams.out;
     out << "card\ttime\trating\treference\tpack\n";
     if (!log) return 0;
@@ -44,7 +45,7 @@ int runReviews(const CommandArguments& arguments, CommandContext& context) {
     const bool everyCard = arguments.operands.empty();
     const std::set<std::int64_t> chosen =
         everyCard ? std::set<std::int64_t>{}
-                  : cardsOfPacks(arguments, *log, context.settings, context.streams.err, status);
+                  : cardsOfPacks(arguments, *log, context.settings.bible, context.streams.err, status);
     const std::map<std::int64_t, std::string> names = log->cardNames();
     log->forEachRatedGrade([&](std::int64_t card, const Review& grade) {
         if (!everyCard && !chosen.contains(card)) return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/command.h"
+#include "run/command.h"
 
 namespace corvalin {
 

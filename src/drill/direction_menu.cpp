@@ -4,8 +4,6 @@
 #include <string>
 
 #include "console/placed_text.h"
-#include "drill/question_cycle.h"
-#include "drill/retest.h"
 #include "ui/frames.h"
 
 namespace corvalin {
@@ -32,14 +30,7 @@ std::int16_t cardsLeftToAsk(const DrillState& drill, MenuMode mode, DrillDirecti
 
 }  // namespace
 
-void startDrill(DrillTools& tools) {
-    tools.session.state.verseToRefLeft = tools.pack.cards.cardCount;
-    tools.session.state.refToVerseLeft = tools.pack.cards.cardCount;
-    chooseDirection(tools, MenuMode::Drill);
-}
-
-void chooseDirection(DrillTools& tools, MenuMode mode) {
-    TextConsole& console = tools.console;
+bool chooseDirection(TextConsole& console, DrillState& state, MenuMode mode) {
     console.setStyle(kScreenStyle);
     console.clearScreen();
     writePlaced(console, kDirections);
@@ -50,21 +41,17 @@ void chooseDirection(DrillTools& tools, MenuMode mode) {
     const DrillDirection direction = readDirection(console);
 
     const bool retest = mode == MenuMode::Retest;
-    if (cardsLeftToAsk(tools.session.state, mode, direction) == 0) {
+    if (cardsLeftToAsk(state, mode, direction) == 0) {
         console.moveCursor(24, retest ? 21 : 19);
         console.writeLine(retest ? "You have no selections to be retested on"
                                  : "You have no selections available");
         console.pauseForMessage(Pause::ReadShortMessage);
-        return;
+        return false;
     }
-    tools.session.state.direction = direction;
+    state.direction = direction;
     console.moveCursor(3, 1);
     console.writeSpaces(77);
-    if (retest) {
-        runRetest(tools);
-    } else {
-        runDrill(tools);
-    }
+    return true;
 }
 
 }  // namespace corvalin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/text_console.h"
 #include "drill/drill_session.h"
 
 namespace corvalin {
@@ -7,10 +8,8 @@ namespace corvalin {
 // Whether the direction menu serves a new drill or the retest of the missed cards.
 enum class MenuMode { Drill, Retest };
 
-// A new drill on the loaded pack: every card left in both directions, then the direction menu.
-void startDrill(DrillTools& tools);
-// The direction menu, then the questions of the drill or the retest; or, when the direction
-// chosen has nothing to ask, a line that says so. The main menu follows.
-void chooseDirection(DrillTools& tools, MenuMode mode);
+// The direction menu: the direction chosen is the drill's from then on, and true. When that
+// direction has nothing to ask, a line that says so, and false.
+bool chooseDirection(TextConsole& console, DrillState& state, MenuMode mode);
 
 }  // namespace corvalin

@@ -10,8 +10,8 @@
 #include "console/text_console.h"
 #include "drill/random_draw.h"
 #include "packs/loaded_pack.h"
-#include "progress/progress_keeper.h"
-#include "progress/review.h"
+#include "progress/keeper/progress_keeper.h"
+#include "progress/log/review.h"
 
 namespace corvalin {
 

@@ -2,13 +2,6 @@
 
 namespace corvalin {
 
-Rating ratingOfGrade(Grade grade) { return grade == Grade::Known ? Rating::Good : Rating::Again; }
-
-Rating ratingOfSlips(int slips) {
-    if (slips == 0) return Rating::Good;
-    return slips <= 2 ? Rating::Hard : Rating::Again;
-}
-
 void logGrade(const DrillTools& tools, const CardTexts& card, Grade grade, Rating rating, ReviewMode mode) {
     const CardIdentity identity = tools.progress.identityOf(card.reference, card.lineFields);
     const bool first = tools.session.rated.insert(identity.key).second;

@@ -2,15 +2,9 @@
 
 #include "drill/drill_session.h"
 #include "drill/question_screens.h"
-#include "progress/review.h"
+#include "progress/log/review.h"
 
 namespace corvalin {
-
-// What the drill's own grades tell the scheduler: 1 ("You knew the verse") is Good, 2 ("Needs
-// more study") and 3 ("INSTANT review") are Again.
-Rating ratingOfGrade(Grade grade);
-// What a typed verse tells it: no slip is Good, one or two are Hard, more are Again.
-Rating ratingOfSlips(int slips);
 
 // Writes a grade given to a card in the session's direction to the review log; its rating only
 // when it is the card's first grade in the drill or retest under way.

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "console/code_page_437.h"
-#include "progress/card_identity.h"
+#include "progress/log/card_identity.h"
 
 namespace corvalin {
 namespace {

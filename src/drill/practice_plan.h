@@ -9,8 +9,8 @@
 
 #include "drill/today_queue.h"
 #include "packs/loaded_pack.h"
-#include "progress/fsrs.h"
-#include "progress/progress_keeper.h"
+#include "progress/fsrs/fsrs.h"
+#include "progress/keeper/progress_keeper.h"
 
 namespace corvalin {
 

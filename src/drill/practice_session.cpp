@@ -13,8 +13,8 @@
 #include "drill/question_screens.h"
 #include "drill/score.h"
 #include "drill/typed_recall.h"
-#include "progress/card_identity.h"
-#include "progress/day_text.h"
+#include "progress/log/card_identity.h"
+#include "progress/log/day_text.h"
 #include "ui/frames.h"
 
 namespace corvalin {

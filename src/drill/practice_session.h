@@ -3,8 +3,8 @@
 #include "bible/bible_library.h"
 #include "console/text_console.h"
 #include "drill/practice_plan.h"
-#include "progress/progress_keeper.h"
-#include "progress/review.h"
+#include "progress/keeper/progress_keeper.h"
+#include "progress/log/review.h"
 
 namespace corvalin {
 

@@ -1,5 +1,6 @@
 #include "drill/question_cycle.h"
 
+#include "drill/direction_menu.h"
 #include "drill/grade_log.h"
 #include "drill/question_screens.h"
 #include "drill/score.h"
@@ -39,6 +40,12 @@ void gradeCard(TextConsole& console, DrillSession& session, std::int16_t card, G
 constexpr std::string_view kLeftOutNotice = "A card without a verse to type was left out.";
 
 }  // namespace
+
+void startDrill(DrillTools& tools) {
+    tools.session.state.verseToRefLeft = tools.pack.cards.cardCount;
+    tools.session.state.refToVerseLeft = tools.pack.cards.cardCount;
+    if (chooseDirection(tools.console, tools.session.state, MenuMode::Drill)) runDrill(tools);
+}
 
 void runDrill(DrillTools& tools) {
     const VerseStore& cards = tools.pack.cards;

@@ -1,6 +1,6 @@
 #include "drill/question_screens.h"
 
-#include "drill/grade_log.h"
+#include "drill/grade_meaning.h"
 #include "ui/frames.h"
 
 namespace corvalin {

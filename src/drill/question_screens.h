@@ -9,7 +9,7 @@
 
 #include "console/text_console.h"
 #include "packs/scripture_card.h"
-#include "progress/review.h"
+#include "progress/log/review.h"
 
 namespace corvalin {
 

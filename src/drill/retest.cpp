@@ -86,7 +86,7 @@ bool startRetest(DrillTools& tools) {
         console.pauseForMessage(Pause::ReadMessage);
         return false;
     }
-    chooseDirection(tools, MenuMode::Retest);
+    if (chooseDirection(console, tools.session.state, MenuMode::Retest)) runRetest(tools);
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "drill/grade_log.h"
+#include "drill/grade_meaning.h"
 #include "drill/reference_answer.h"
 #include "drill/verse_words.h"
 #include "ui/frames.h"

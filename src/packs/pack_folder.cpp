@@ -100,13 +100,14 @@ Result<fs::path> findPackFolder(const PackFolderSettings& settings) {
     return own;
 }
 
-PackFolderSettings packFolderSettingsOf(const RunSettings& run) {
-    PackFolderSettings settings;
-    settings.chosen = run.packFolder;
-    settings.current = run.startFolder;
-    settings.dataHome = run.dataHome;
-    if (const auto executable = executableFolder()) settings.samples = sampleFolders(*executable);
-    return settings;
+std::vector<fs::path> sampleFoldersOfThisProgram() {
+    const std::optional<fs::path> executable = executableFolder();
+    return executable ? sampleFolders(*executable) : std::vector<fs::path>{};
+}
+
+const Result<fs::path>& PackFolder::found() const {
+    if (!found_) found_.emplace(findPackFolder(settings_));
+    return *found_;
 }
 
 Result<NamedPack> packNamed(const std::string& name, const fs::path& packFolder) {
@@ -130,9 +131,9 @@ std::string packFileInFolder(const std::string& name, const fs::path& folder) {
     return (folder / (found.empty() ? name : found.front())).string();
 }
 
-Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings) {
+Result<NamedPack> packNamed(const std::string& name, const PackFolder& packFolder) {
     if (isPath(name)) return NamedPack{name, name};
-    const Result<fs::path> folder = findPackFolder(packFolderSettingsOf(settings));
+    const Result<fs::path>& folder = packFolder.found();
     if (!folder) return folder.failure();
     return packNamed(name, *folder);
 }
@@ -147,11 +148,11 @@ std::vector<fs::path> packsIn(const fs::path& folder) {
     return packs;
 }
 
-std::vector<NamedPack> packsNamedOrAll(std::span<const std::string> names, const RunSettings& settings) {
+std::vector<NamedPack> packsNamedOrAll(std::span<const std::string> names, const PackFolder& packFolder) {
     std::vector<NamedPack> packs;
-    for (const std::string& name : names) packs.push_back(packNamed(name, settings).orThrow());
+    for (const std::string& name : names) packs.push_back(packNamed(name, packFolder).orThrow());
     if (!packs.empty()) return packs;
-    for (const fs::path& path : packsIn(findPackFolder(packFolderSettingsOf(settings)).orThrow())) {
+    for (const fs::path& path : packsIn(packFolder.path())) {
         packs.push_back({path.filename().string(), path});
     }
     return packs;

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "base/result.h"
-#include "base/run_settings.h"
 
 namespace corvalin {
 
 // Where the sample packs of this program are: installed (../share/corvalin beside bin/), or in
 // the build tree (samples/ beside the executable).
 std::vector<std::filesystem::path> sampleFolders(const std::filesystem::path& executableFolder);
+
+// The sample folders of this program as it runs (sampleFolders of its executable's folder).
+std::vector<std::filesystem::path> sampleFoldersOfThisProgram();
 
 // What decides the folder that the full-screen program works in.
 struct PackFolderSettings {
@@ -29,8 +31,22 @@ struct PackFolderSettings {
 // the current folder serves. A chosen folder that is none fails with PathNotFound.
 Result<std::filesystem::path> findPackFolder(const PackFolderSettings& settings);
 
-// What decides the pack folder in a run with these settings.
-PackFolderSettings packFolderSettingsOf(const RunSettings& settings);
+// The pack folder of a run: found once, when first asked for, since finding it may make the
+// user's own folder and copy the sample packs into it; the same folder ever after.
+class PackFolder {
+public:
+    explicit PackFolder(PackFolderSettings settings = {}) : settings_(std::move(settings)) {}
+
+    // The folder (findPackFolder), or why there is none.
+    const Result<std::filesystem::path>& found() const;
+    // The same, when it must be there. Throws Failure.
+    const std::filesystem::path& path() const { return found().orThrow(); }
+    const PackFolderSettings& settings() const { return settings_; }
+
+private:
+    PackFolderSettings settings_;
+    mutable std::optional<Result<std::filesystem::path>> found_;
+};
 
 // A pack that a name on the command line means.
 struct NamedPack {
@@ -45,8 +61,8 @@ struct NamedPack {
 // none is there, the name as given. Fails with NotFound, naming them, when several packs of
 // the folder are the name in different cases.
 Result<NamedPack> packNamed(const std::string& name, const std::filesystem::path& packFolder);
-// The same in the pack folder of a run with these settings, found only when the name is no path.
-Result<NamedPack> packNamed(const std::string& name, const RunSettings& settings);
+// The same in the pack folder of a run, found only when the name is no path.
+Result<NamedPack> packNamed(const std::string& name, const PackFolder& packFolder);
 
 // The pack file that a name typed at a pack prompt of the full-screen program means in its
 // folder: the file of that name, else the one whose name is the same without regard to case,
@@ -60,6 +76,6 @@ std::vector<std::filesystem::path> packsIn(const std::filesystem::path& folder);
 
 // The packs these names mean, or, when there are none, every pack of the pack folder. Throws
 // Failure when a name means several packs or the folder cannot be listed.
-std::vector<NamedPack> packsNamedOrAll(std::span<const std::string> names, const RunSettings& settings);
+std::vector<NamedPack> packsNamedOrAll(std::span<const std::string> names, const PackFolder& packFolder);
 
 }  // namespace corvalin

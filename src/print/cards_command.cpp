@@ -57,9 +57,9 @@ std::optional<Paper> paperAskedFor(const CommandArguments& arguments) {
 }
 
 Paper paperOf(std::optional<Paper> asked, const RunSettings& settings) {
-    PaperDefaults defaults{{}, settings.paperSize, settings.paperTerritory};
+    PaperDefaults defaults{{}, settings.paper};
     // The printer's own paper counts where the printouts go to the printing system.
-    if (!settings.printerFile) defaults.destinationMedia = defaultDestinationMedia;
+    if (!settings.printer.file) defaults.destinationMedia = defaultDestinationMedia;
     return choosePaper(asked, defaults);
 }
 
@@ -113,7 +113,7 @@ int runCards(const CommandArguments& arguments, CommandContext& context) {
                                      : fs::path(arguments.operands.front()).stem().string() + ".pdf";
         writeWhole(settings.startFolder / file, file, pdf.bytes);
     }
-    if (print) printDocument(settings, title, pdf.bytes, "application/pdf", jobOptionsFor(paper));
+    if (print) printDocument(settings.printer, title, pdf.bytes, "application/pdf", jobOptionsFor(paper));
     return pdf.overfull.empty() ? 0 : 1;
 }
 

@@ -13,20 +13,20 @@ void requireReady(Printer& printer) {
 
 }  // namespace
 
-std::unique_ptr<Printer> makeConfiguredPrinter(const RunSettings& settings) {
-    if (settings.printerFile) return std::make_unique<FilePrinter>(*settings.printerFile);
-    return std::make_unique<CupsPrinter>(settings.printerQueue);
+std::unique_ptr<Printer> makeConfiguredPrinter(const PrinterSettings& settings) {
+    if (settings.file) return std::make_unique<FilePrinter>(*settings.file);
+    return std::make_unique<CupsPrinter>(settings.queue);
 }
 
-void printDocument(const RunSettings& settings, std::string_view title, std::string_view document,
+void printDocument(const PrinterSettings& settings, std::string_view title, std::string_view document,
                    const char* format, std::span<const JobOption> options) {
-    if (settings.printerFile) {
-        FilePrinter printer(*settings.printerFile);
+    if (settings.file) {
+        FilePrinter printer(*settings.file);
         requireReady(printer);
         printer.appendDocument(document);
         return;
     }
-    CupsPrinter printer(settings.printerQueue);
+    CupsPrinter printer(settings.queue);
     requireReady(printer);
     printer.printDocument(title, document, format, options);
 }

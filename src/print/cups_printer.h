@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "base/failure.h"
-#include "base/run_settings.h"
 #include "ui/printer.h"
 
 namespace corvalin {

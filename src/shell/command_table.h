@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/command.h"
+#include "run/command.h"
 
 namespace corvalin {
 

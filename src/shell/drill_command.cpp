@@ -5,7 +5,7 @@
 
 #include "console/code_page_437.h"
 #include "packs/pack_folder.h"
-#include "progress/local_time.h"
+#include "progress/log/local_time.h"
 #include "shell/requested_drill.h"
 #include "shell/run_program.h"
 
@@ -18,14 +18,14 @@ constexpr std::array<KnownOption, 4> kDrillOptions = {
 int runDrillCommand(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() != 1) throw usageFailure("give exactly one pack");
     // A name that is no path is found in the pack folder, as the full-screen program finds it.
-    const NamedPack named = packNamed(arguments.operands.front(), context.settings).orThrow();
+    const NamedPack named = packNamed(arguments.operands.front(), context.settings.packs).orThrow();
     const DrillRequest request{
         named.path.string(),
         arguments.has("--verse-first") ? DrillDirection::VerseToReference : DrillDirection::ReferenceToVerse,
         arguments.has("--due"), arguments.has("--type")};
     BibleLibrary bible = BibleLibrary::preferring(context.settings.bible);
-    ProgressKeeper progress =
-        ProgressKeeper::ofSettings(withSyncOption(context.settings, arguments), bible.verseNamer());
+    const RunSettings settings = withSyncOption(context.settings, arguments);
+    ProgressKeeper progress = ProgressKeeper::ofSettings(settings.log, settings.sync, bible.verseNamer());
     progress.syncGrades();
     DrillPack pack;
     try {
@@ -43,8 +43,8 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
         context.streams.out << ".\n";
         return 0;
     }
-    return context.fullScreen([&](TextConsole& console, const RunSettings& settings) {
-        Program program = programOf(console, settings);
+    return context.fullScreen([&](TextConsole& console, const RunSettings& inFolder) {
+        Program program = programOf(console, inFolder);
         program.bible = std::move(bible);
         program.progress = std::move(progress);
         program.pack = std::move(pack.loaded);

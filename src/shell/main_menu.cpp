@@ -49,13 +49,6 @@ void showOffer(TextConsole& console, const std::optional<PracticeCount>& offer) 
 
 }  // namespace
 
-void resetForMainMenu(Program& program) {
-    program.draws.seed(program.secondsOfDay());
-    program.console.clearScreen();
-    program.pack.file.close();
-    program.console.armExitKey();
-}
-
 ShellEntry enterMainMenu(Program& program) {
     resetForMainMenu(program);
     return showMainMenu(program.console);

@@ -7,7 +7,7 @@
 #include "drill/practice_plan.h"
 #include "drill/practice_session.h"
 #include "packs/pack_folder.h"
-#include "progress/day_text.h"
+#include "progress/log/day_text.h"
 #include "shell/run_program.h"
 
 namespace corvalin {
@@ -37,8 +37,8 @@ int newCardsOf(const CommandArguments& arguments, const RunSettings& settings) {
 
 // The log keeper of a practice, with what the user's other machines gave taken in first.
 ProgressKeeper keeperOf(const CommandArguments& arguments, const RunSettings& settings, BibleLibrary& bible) {
-    ProgressKeeper progress =
-        ProgressKeeper::ofSettings(withSyncOption(settings, arguments), bible.verseNamer());
+    const RunSettings synced = withSyncOption(settings, arguments);
+    ProgressKeeper progress = ProgressKeeper::ofSettings(synced.log, synced.sync, bible.verseNamer());
     progress.syncGrades();
     return progress;
 }
@@ -59,10 +59,13 @@ int practise(CommandContext& context, BibleLibrary& bible, ProgressKeeper& progr
 int runToday(const CommandArguments& arguments, CommandContext& context) {
     RunSettings settings = context.settings;
     if (const auto packs = arguments.options.find("--packs"); packs != arguments.options.end()) {
-        settings.packFolder = settings.startFolder / packs->second;
+        PackFolderSettings chosen = settings.packs.settings();
+        chosen.chosen = settings.startFolder / packs->second;
+        settings.packs = PackFolder(std::move(chosen));
     }
     std::vector<std::filesystem::path> paths;
-    for (const NamedPack& pack : packsNamedOrAll(arguments.operands, settings)) paths.push_back(pack.path);
+    for (const NamedPack& pack : packsNamedOrAll(arguments.operands, settings.packs))
+        paths.push_back(pack.path);
     BibleLibrary bible = BibleLibrary::preferring(settings.bible);
     ProgressKeeper progress = keeperOf(arguments, settings, bible);
     Practice practice = practiceOfToday(paths, progress, newCardsOf(arguments, settings));
@@ -82,7 +85,7 @@ int runToday(const CommandArguments& arguments, CommandContext& context) {
 
 int runLearn(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.empty()) throw usageFailure("needs a PACK");
-    const NamedPack pack = packNamed(arguments.operands.front(), context.settings).orThrow();
+    const NamedPack pack = packNamed(arguments.operands.front(), context.settings.packs).orThrow();
     BibleLibrary bible = BibleLibrary::preferring(context.settings.bible);
     ProgressKeeper progress = keeperOf(arguments, context.settings, bible);
     const std::span<const std::string> references = std::span(arguments.operands).subspan(1);

@@ -14,4 +14,11 @@ void initialiseProgram(Program& program) {
     program.console.setStyle(kScreenStyle);
 }
 
+void resetForMainMenu(Program& program) {
+    program.draws.seed(program.secondsOfDay());
+    program.console.clearScreen();
+    program.pack.file.close();
+    program.console.armExitKey();
+}
+
 }  // namespace corvalin

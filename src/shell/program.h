@@ -11,7 +11,7 @@
 #include "drill/practice_plan.h"
 #include "drill/random_draw.h"
 #include "packs/loaded_pack.h"
-#include "progress/progress_keeper.h"
+#include "progress/keeper/progress_keeper.h"
 #include "ui/printer.h"
 
 namespace corvalin {
@@ -46,5 +46,7 @@ struct Program {
 void discardProgramState(Program& program);
 // The start-up without the title screen.
 void initialiseProgram(Program& program);
+// The resets of the main menu's entry: new seed, pack file closed, exit key armed.
+void resetForMainMenu(Program& program);
 
 }  // namespace corvalin

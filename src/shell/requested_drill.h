@@ -7,7 +7,7 @@
 
 #include "drill/drill_session.h"
 #include "packs/loaded_pack.h"
-#include "progress/progress_keeper.h"
+#include "progress/keeper/progress_keeper.h"
 
 namespace corvalin {
 

@@ -1,7 +1,6 @@
 #include "shell/restart_for_drill.h"
 
-#include "drill/direction_menu.h"
-#include "shell/main_menu.h"
+#include "drill/question_cycle.h"
 #include "ui/choose_pack.h"
 
 namespace corvalin {

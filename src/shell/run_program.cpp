@@ -51,10 +51,10 @@ unsigned secondsOfDay() {
 }  // namespace
 
 Program programOf(TextConsole& console, const RunSettings& settings) {
-    Program program(console, settings.packFolder.value_or(settings.startFolder));
-    program.printer = makeConfiguredPrinter(settings);
+    Program program(console, settings.packs.path());
+    program.printer = makeConfiguredPrinter(settings.printer);
     program.bible = BibleLibrary::preferring(settings.bible);
-    program.progress = ProgressKeeper::ofSettings(settings, program.bible.verseNamer());
+    program.progress = ProgressKeeper::ofSettings(settings.log, settings.sync, program.bible.verseNamer());
     program.secondsOfDay = secondsOfDay;
     program.newPerDay = settings.newPerDay;
     return program;

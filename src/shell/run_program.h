@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "base/run_settings.h"
+#include "run/run_settings.h"
 #include "shell/program.h"
 
 namespace corvalin {

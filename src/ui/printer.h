@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,19 @@
 #include "base/result.h"
 
 namespace corvalin {
+
+// A setting as the user gave it, for messages that name it: LPDEST=laser.
+struct NamedSetting {
+    std::string name;
+    std::string value;
+};
+
+// Where printouts go: a device or file (CORVALIN_PRINTER), else a queue of the printing system,
+// the one named (LPDEST, else PRINTER, as lp takes them) or its default.
+struct PrinterSettings {
+    std::optional<std::filesystem::path> file;
+    std::optional<NamedSetting> queue;
+};
 
 // Whether a printer can take a job, and if not, why, in plain words for the screen.
 using Readiness = Result<Done>;

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "packs/scripture_card.h"
-#include "progress/card_identity.h"
-#include "progress/review_log.h"
+#include "progress/log/card_identity.h"
+#include "progress/log/review_log.h"
 #include "subprocess.h"
 #include "support/pack_records.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drill/grade_log.h"
+#include "drill/grade_meaning.h"
 
 namespace corvalin {
 namespace {

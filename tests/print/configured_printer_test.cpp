@@ -20,7 +20,7 @@ protected:
     ConfiguredPrinterTest() : queueFile(cups.addQueue("listing")) { cups.setDefault("listing"); }
 
     void printOneLine(const EnvironmentValues& environment) {
-        std::unique_ptr<Printer> printer = makeConfiguredPrinter(settingsWith(environment));
+        std::unique_ptr<Printer> printer = makeConfiguredPrinter(settingsWith(environment).printer);
         ASSERT_TRUE(printer->isReady());
         printer->beginJob("A.PAK");
         printer->writeLine("x");

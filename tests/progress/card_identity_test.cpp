@@ -1,4 +1,4 @@
-#include "progress/card_identity.h"
+#include "progress/log/card_identity.h"
 
 #include <gtest/gtest.h>
 

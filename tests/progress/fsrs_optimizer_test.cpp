@@ -5,16 +5,16 @@
 // gives for the same reviews (fixtures/fsrs_optimizer_reference.tsv, made by
 // scripts/fsrs-reference/optimizer_figures.mjs).
 
-#include "progress/fsrs_optimizer.h"
+#include "progress/fsrs/fsrs_optimizer.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "progress/fsrs_card_loss.h"
-#include "progress/fsrs_pretraining.h"
-#include "progress/fsrs_review_table.h"
+#include "progress/fsrs/fsrs_card_loss.h"
+#include "progress/fsrs/fsrs_pretraining.h"
+#include "progress/fsrs/fsrs_review_table.h"
 #include "review_simulation.h"
 #include "support/time_zone.h"
 

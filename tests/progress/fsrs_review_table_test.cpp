@@ -1,6 +1,6 @@
 // Reviews from a table and from the log made into what the optimiser learns from, in review days.
 
-#include "progress/fsrs_review_table.h"
+#include "progress/fsrs/fsrs_review_table.h"
 
 #include <gtest/gtest.h>
 

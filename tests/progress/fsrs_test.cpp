@@ -6,7 +6,7 @@
 // so its values hold to 1e-4, the tolerance of its own tests; the worked values are given to
 // 7 decimals.
 
-#include "progress/fsrs.h"
+#include "progress/fsrs/fsrs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the log tells of a pack, with days counted in UTC.
 
-#include "progress/pack_progress.h"
+#include "progress/log/pack_progress.h"
 
 #include <gtest/gtest.h>
 

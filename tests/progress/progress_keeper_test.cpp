@@ -1,6 +1,6 @@
 // What a drill leaves in the review log, with the clock in the test's hands.
 
-#include "progress/progress_keeper.h"
+#include "progress/keeper/progress_keeper.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "progress/review_log.h"
+#include "progress/log/review_log.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
 
@@ -224,11 +224,13 @@ TEST_F(ProgressKeeperTest, KeepsNothingWhenOffAndOpensNothingBeforeTheFirstDrill
 
 // Turned off, the log needs no word; with nowhere to keep it, the drill says what is missing.
 TEST_F(ProgressKeeperTest, ALogWithNoPlaceIsToldAndOneTurnedOffIsNot) {
-    RunSettings settings;
-    settings.progress = {std::nullopt, "the progress log is off (CORVALIN_PROGRESS=off)", true};
-    EXPECT_EQ(ProgressKeeper::ofSettings(settings, {}).takeNotice(), std::nullopt);
-    settings.progress = {std::nullopt, "there is no folder to keep the progress log in: set HOME", false};
-    ProgressKeeper nowhere = ProgressKeeper::ofSettings(settings, {});
+    LogSettings off;
+    off.whyNone = "the progress log is off (CORVALIN_PROGRESS=off)";
+    off.turnedOff = true;
+    EXPECT_EQ(ProgressKeeper::ofSettings(off, {}, {}).takeNotice(), std::nullopt);
+    LogSettings none;
+    none.whyNone = "there is no folder to keep the progress log in: set HOME";
+    ProgressKeeper nowhere = ProgressKeeper::ofSettings(none, {}, {});
     EXPECT_EQ(nowhere.takeNotice(),
               "Progress is not kept: there is no folder to keep the progress log in: set HOME");
     EXPECT_EQ(nowhere.takeNotice(), std::nullopt);

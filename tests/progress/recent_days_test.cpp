@@ -1,4 +1,4 @@
-#include "progress/recent_days.h"
+#include "progress/log/recent_days.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Review days in real time zones, across the changes to and from summer time.
 
-#include "progress/review_day.h"
+#include "progress/fsrs/review_day.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The review log on real SQLite files in a fresh folder.
 
-#include "progress/review_log.h"
+#include "progress/log/review_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "base/failure.h"
-#include "progress/kept_scheduling.h"
+#include "progress/log/kept_scheduling.h"
 #include "standing_text.h"
 #include "support/ordinary_user.h"
 #include "support/pack_folder.h"

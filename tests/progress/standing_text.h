@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "progress/card_standing.h"
+#include "progress/log/card_standing.h"
 
 namespace corvalin {
 

@@ -2,7 +2,7 @@
 // sync engine played by the test: it copies the journals from one copy to the other, late,
 // half written, out of order, as an engine would.
 
-#include "progress/sync_journals.h"
+#include "progress/sync/sync_journals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@
 #include <set>
 #include <thread>
 
-#include "progress/journal_reading.h"
-#include "progress/progress_keeper.h"
-#include "progress/synced_grades.h"
+#include "progress/keeper/progress_keeper.h"
+#include "progress/sync/journal_reading.h"
+#include "progress/sync/synced_grades.h"
 #include "standing_text.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"

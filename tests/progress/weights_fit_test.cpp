@@ -1,6 +1,6 @@
 // Fitted weights as the review log keeps them: read back exactly, or not at all.
 
-#include "progress/weights_fit.h"
+#include "progress/fsrs/weights_fit.h"
 
 #include <gtest/gtest.h>
 

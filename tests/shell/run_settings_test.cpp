@@ -1,8 +1,8 @@
-#include "shell/run_settings.h"
+#include "support/run_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "support/run_settings.h"
+#include "run/settings_from_environment.h"
 
 namespace corvalin {
 namespace {
@@ -25,16 +25,16 @@ TEST(ProgressSetting, TheSettingChoosesElseTheUsersDataFolder) {
     };
     for (const Case& c : cases) {
         const RunSettings settings = settingsWith(c.environment);
-        EXPECT_EQ(settings.progress.database, c.expected);
-        EXPECT_EQ(settings.progress.whyNone.empty(), c.expected.has_value());
+        EXPECT_EQ(settings.log.database, c.expected);
+        EXPECT_EQ(settings.log.whyNone.empty(), c.expected.has_value());
     }
 }
 
 TEST(ProgressSetting, WithoutOneSaysWhy) {
-    EXPECT_EQ(settingsWith({{"CORVALIN_PROGRESS", "off"}}).progress.whyNone,
+    EXPECT_EQ(settingsWith({{"CORVALIN_PROGRESS", "off"}}).log.whyNone,
               "the progress log is off (CORVALIN_PROGRESS=off)");
     // A folder to keep it in is what is missing, not a setting the user never made.
-    EXPECT_EQ(settingsWith({{"HOME", "relative"}}).progress.whyNone,
+    EXPECT_EQ(settingsWith({{"HOME", "relative"}}).log.whyNone,
               "there is no folder to keep the progress log in: set HOME, XDG_DATA_HOME or CORVALIN_PROGRESS");
 }
 
@@ -43,9 +43,9 @@ TEST(RunSettings, PathsAreMadeWholeFromTheStartingFolder) {
                                                {"CORVALIN_PRINTER", "out.txt"},
                                                {"CORVALIN_BIBLE", "web"},
                                                {"CORVALIN_SYNC", "Sync/corvalin"}});
-    EXPECT_EQ(settings.packFolder, fs::path("/start/packs"));
-    EXPECT_EQ(settings.printerFile, fs::path("/start/out.txt"));
-    EXPECT_EQ(settings.syncFolder, fs::path("/start/Sync/corvalin"));
+    EXPECT_EQ(settings.packs.settings().chosen, fs::path("/start/packs"));
+    EXPECT_EQ(settings.printer.file, fs::path("/start/out.txt"));
+    EXPECT_EQ(settings.sync.folder, fs::path("/start/Sync/corvalin"));
     EXPECT_EQ(settings.bible, "web");
     EXPECT_EQ(settings.startFolder, fs::path("/start"));
 }
@@ -56,16 +56,16 @@ TEST(RunSettings, EmptySettingsAreNoSettings) {
                                                {"LPDEST", ""},
                                                {"CORVALIN_SYNC", ""},
                                                {"CORVALIN_DEVICE", ""}});
-    EXPECT_FALSE(settings.packFolder);
-    EXPECT_FALSE(settings.printerFile);
-    EXPECT_FALSE(settings.printerQueue);
-    EXPECT_FALSE(settings.syncFolder);
-    EXPECT_EQ(settings.device, "");
+    EXPECT_FALSE(settings.packs.settings().chosen);
+    EXPECT_FALSE(settings.printer.file);
+    EXPECT_FALSE(settings.printer.queue);
+    EXPECT_FALSE(settings.sync.folder);
+    EXPECT_EQ(settings.sync.device, "");
 }
 
 // The machine's name goes into a file name and before the ':' of every uid.
 TEST(RunSettings, TheDeviceNameIsTakenOrRefusedSayingWhy) {
-    EXPECT_EQ(settingsWith({{"CORVALIN_DEVICE", "laptop-2.home_x"}}).device, "laptop-2.home_x");
+    EXPECT_EQ(settingsWith({{"CORVALIN_DEVICE", "laptop-2.home_x"}}).sync.device, "laptop-2.home_x");
     for (const std::string& name :
          std::vector<std::string>{"my/laptop", "lap:top", "lap top", std::string(65, 'a')}) {
         const Result<RunSettings> refused = settingsFrom(
@@ -80,11 +80,11 @@ TEST(RunSettings, TheDeviceNameIsTakenOrRefusedSayingWhy) {
 
 TEST(RunSettings, TheDayStartAndTheRetentionAreReadOrRefusedSayingWhy) {
     const RunSettings usual = settingsWith({});
-    EXPECT_EQ(usual.dayStartHour, 4);
-    EXPECT_DOUBLE_EQ(usual.desiredRetention, 0.9);
+    EXPECT_EQ(usual.log.scheduling.dayStartHour, 4);
+    EXPECT_DOUBLE_EQ(usual.log.scheduling.desiredRetention, 0.9);
     const RunSettings chosen = settingsWith({{"CORVALIN_DAY_STARTS", "0"}, {"CORVALIN_RETENTION", "0.85"}});
-    EXPECT_EQ(chosen.dayStartHour, 0);
-    EXPECT_DOUBLE_EQ(chosen.desiredRetention, 0.85);
+    EXPECT_EQ(chosen.log.scheduling.dayStartHour, 0);
+    EXPECT_DOUBLE_EQ(chosen.log.scheduling.desiredRetention, 0.85);
     for (const auto& [name, value] :
          std::vector<std::pair<std::string, std::string>>{{"CORVALIN_DAY_STARTS", "24"},
                                                           {"CORVALIN_DAY_STARTS", "4am"},
@@ -100,10 +100,10 @@ TEST(RunSettings, TheDayStartAndTheRetentionAreReadOrRefusedSayingWhy) {
 
 TEST(RunSettings, ThePrinterQueueIsNamedAsLpTakesIt) {
     const RunSettings both = settingsWith({{"LPDEST", "laser"}, {"PRINTER", "ink"}});
-    ASSERT_TRUE(both.printerQueue);
-    EXPECT_EQ(both.printerQueue->name, "LPDEST");
-    EXPECT_EQ(both.printerQueue->value, "laser");
-    EXPECT_EQ(settingsWith({{"PRINTER", "ink"}}).printerQueue->name, "PRINTER");
+    ASSERT_TRUE(both.printer.queue);
+    EXPECT_EQ(both.printer.queue->name, "LPDEST");
+    EXPECT_EQ(both.printer.queue->value, "laser");
+    EXPECT_EQ(settingsWith({{"PRINTER", "ink"}}).printer.queue->name, "PRINTER");
 }
 
 TEST(RunSettings, ThePaperIsSeenInPapersizeAndTheTerritoryOfThePaperLocale) {
@@ -119,9 +119,9 @@ TEST(RunSettings, ThePaperIsSeenInPapersizeAndTheTerritoryOfThePaperLocale) {
         {{{"LANG", "C.UTF-8"}}, ""},
         {{}, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(settingsWith(c.environment).paperTerritory, c.territory);
-    EXPECT_EQ(settingsWith({{"PAPERSIZE", "letter"}}).paperSize, "letter");
-    EXPECT_EQ(settingsWith({}).paperSize, "");
+    for (const Case& c : cases) EXPECT_EQ(settingsWith(c.environment).paper.territory, c.territory);
+    EXPECT_EQ(settingsWith({{"PAPERSIZE", "letter"}}).paper.paperSize, "letter");
+    EXPECT_EQ(settingsWith({}).paper.paperSize, "");
 }
 
 }  // namespace

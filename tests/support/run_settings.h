@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "shell/run_settings.h"
+#include "run/settings_from_environment.h"
 
 namespace corvalin {
 

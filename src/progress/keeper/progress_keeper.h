@@ -1,0 +1,125 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "progress/fsrs/scheduling.h"
+#include "progress/keeper/grade_writer.h"
+#include "progress/log/card_identity.h"
+#include "progress/log/card_standing.h"
+#include "progress/log/log_settings.h"
+#include "progress/log/review.h"
+#include "progress/log/review_log.h"
+#include "progress/sync/sync_settings.h"
+
+namespace corvalin {
+
+// What the drills teach the program, kept in the review log. Nothing is opened before the first
+// drill; the grades are written by a thread of their own (GradeWriter), so a drill never waits
+// on the disk; when the log cannot be used, the drill goes on exactly as without it, and one
+// line, given once, says so.
+class ProgressKeeper {
+public:
+    using Clock = std::function<std::chrono::sys_seconds()>;
+    static std::chrono::sys_seconds systemNow();
+
+    // Where the log is and how it schedules (with the weights the log keeps, once it is read).
+    // `device` names this machine in the grades' uids (else the log's name for it, else a new
+    // one); `namer` tells the verses a card's reference names; the grades are shared with the
+    // user's other machines through `syncFolder`.
+    struct Place {
+        std::filesystem::path database;
+        Scheduling scheduling;
+        VerseNamer namer;
+        std::string device;
+        std::optional<std::filesystem::path> syncFolder = std::nullopt;
+    };
+
+    ProgressKeeper() = default;  // keeps nothing
+    explicit ProgressKeeper(Place place, Clock clock = systemNow);
+    // The log the settings of a run name, or none when they name none.
+    static ProgressKeeper ofSettings(const LogSettings& log, const SyncSettings& sync, VerseNamer namer);
+    ~ProgressKeeper();
+    ProgressKeeper(ProgressKeeper&&) noexcept;
+    ProgressKeeper& operator=(ProgressKeeper&&) noexcept;
+
+    // Takes into the log what the other machines gave, through the sync folder, and writes this
+    // machine's journal there (mergeSyncedGrades): at the start of the full-screen program. The
+    // notice tells when the folder cannot be used. Never throws.
+    void syncGrades();
+    // The log is wanted: whether it can be kept is found out now, and its writer started.
+    void beginDrill();
+    // Reads what the log knows these cards by, those not known yet, so that grading a card known
+    // by its verses never waits for the Bible to load. Never throws.
+    void knowCards(std::span<const std::string> names);
+    // Hands the grade to the log as it is, with a uid when it has none; gives the uid. Never
+    // waits, never throws.
+    std::string record(Review review);
+    // Takes a grade back. Never waits, never throws.
+    void withdraw(const std::string& uid);
+
+    // What the log tells of each card by its name (ReviewLog::standings), in the order asked,
+    // its days from `since` on; new cards when the log cannot be read (and the notice says why).
+    // Reads what is written: grades still on their way are not in it.
+    std::vector<KnownCard> standings(std::span<const std::string> names, ReviewDay since);
+    // The days in a row, up to today, on which grades were given; today counts when `today` says
+    // grades were given today that may not be written yet.
+    int daysInARow(bool gradedToday);
+    // A card as the log knows it: by the verses read from the log for it, else as the Bible names
+    // them (loading it on the first call).
+    CardIdentity identityOf(std::string_view cp437Reference,
+                            const std::array<std::string, ScriptureCard::lineCount>& lineFields) const;
+    // A card the editor changed: the log knows it by its new text too, so that its history goes
+    // with it (a card known by its verses keeps it in any case). Never throws: what failed is
+    // the next notice.
+    void cardEdited(const ScriptureCard& before, const ScriptureCard& after);
+    // The key of a card whose reference is this (UTF-8), as the log would know it.
+    std::string keyOfReference(std::string_view utf8Reference) const;
+
+    std::chrono::sys_seconds now() const { return clock_(); }
+    ReviewDay today() const { return scheduling().calendar.dayOf(now()); }
+    const Scheduling& scheduling() const;
+    bool keeps() const { return place_ != nullptr; }
+
+    // A line for the bottom of the screen the first time it is asked for after something about
+    // the log changed: it cannot be kept, grades wait to be written, or those that waited are.
+    std::optional<std::string> takeNotice();
+
+    // Waits until every grade is in the log, or `patience` has passed: the grades still waiting.
+    int waitUntilWritten(std::chrono::milliseconds patience);
+    // The same, and then stops the writing: what still waits, waits in a file beside the log for
+    // the next run.
+    int finish(std::chrono::milliseconds patience);
+
+private:
+    void fail(const std::string& why);
+    std::string nextUid();
+    // The log opened to read, once the grades given are written; nothing when there is none.
+    std::optional<ReviewLog> logToRead();
+    const Scheduling& logScheduling();
+
+    std::unique_ptr<Place> place_;
+    Clock clock_ = systemNow;
+    std::unique_ptr<GradeWriter> writer_;
+    std::string device_;
+    std::int64_t lastNumber_ = 0;
+    // By card name, the verses the log knows a card by: a card known by its text is asked of the
+    // Bible again, so that it comes to be known by its verses.
+    std::map<std::string, std::string, std::less<>> verseKeys_;
+    bool failed_ = false;
+    bool weightsRead_ = false;
+    std::optional<std::string> notice_;
+    bool failureTold_ = false;
+    bool waitingTold_ = false;
+    bool syncTold_ = false;  // what was wrong with the sync folder is told once a run
+};
+
+}  // namespace corvalin

@@ -1,0 +1,84 @@
+#include "progress/log/card_standing.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <string_view>
+#include <tuple>
+
+namespace corvalin {
+namespace {
+
+using std::chrono::sys_days;
+using std::chrono::sys_seconds;
+
+// From 1980 to the end of 9999: what the local calendar and the date texts can show.
+const sys_seconds kEarliest = sys_days(std::chrono::year(1980) / 1 / 1);
+const sys_seconds kLatest = sys_days(std::chrono::year(9999) / 12 / 31);
+
+template <typename Enum>
+bool within(Enum value, Enum lowest, Enum highest) {
+    return static_cast<int>(value) >= static_cast<int>(lowest) &&
+           static_cast<int>(value) <= static_cast<int>(highest);
+}
+
+// The order in which sound grades are replayed (see standingOf).
+std::vector<std::size_t> replayOrder(std::span<const Review* const> grades) {
+    std::vector<sys_seconds> at(grades.size());
+    std::map<std::string_view, sys_seconds> earliestSince;  // by machine, from the last grade back
+    for (std::size_t n = grades.size(); n-- > 0;) {
+        const auto [earliest, first] =
+            earliestSince.try_emplace(machineOfUid(grades[n]->uid), grades[n]->time);
+        if (!first) earliest->second = std::min(earliest->second, grades[n]->time);
+        at[n] = earliest->second;
+    }
+    std::vector<std::size_t> order(grades.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tuple(at[a], machineOfUid(grades[a]->uid)) <
+               std::tuple(at[b], machineOfUid(grades[b]->uid));
+    });
+    return order;
+}
+
+}  // namespace
+
+bool isSoundReview(const Review& review) {
+    return review.time >= kEarliest && review.time <= kLatest &&
+           within(review.grade, Grade::Known, Grade::InstantReview) &&
+           within(review.direction, DrillDirection::ReferenceToVerse, DrillDirection::VerseToReference) &&
+           (!review.rating || within(*review.rating, Rating::Again, Rating::Easy));
+}
+
+void addGrade(CardStanding& standing, const Review& grade, const Scheduling& scheduling) {
+    const ReviewDay day = scheduling.calendar.dayOf(grade.time);
+    // Grades come in the order they were given, and a clock set back may date one earlier.
+    auto at = std::lower_bound(standing.days.begin(), standing.days.end(), day,
+                               [](const DayTally& tally, ReviewDay wanted) { return tally.day < wanted; });
+    if (at == standing.days.end() || at->day != day) at = standing.days.insert(at, DayTally{day});
+    ++at->reviews;
+    if (grade.rating && standing.state) {
+        ++at->rated;
+        if (*grade.rating != Rating::Again) ++at->retained;
+    }
+    if (grade.rating) standing.state = scheduling.scheduler.review(standing.state, {day, *grade.rating});
+    standing.lastGraded = grade.time;
+}
+
+CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,
+                        int* skipped) {
+    std::vector<const Review*> sound;
+    for (const Review& grade : grades) {
+        if (isSoundReview(grade)) {
+            sound.push_back(&grade);
+        } else if (skipped != nullptr) {
+            ++*skipped;
+        }
+    }
+    CardStanding standing;
+    for (const std::size_t n : replayOrder(sound)) addGrade(standing, *sound[n], scheduling);
+    std::erase_if(standing.days, [&](const DayTally& tally) { return tally.day < since; });
+    return standing;
+}
+
+}  // namespace corvalin

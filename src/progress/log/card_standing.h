@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "progress/fsrs/fsrs.h"
+#include "progress/fsrs/scheduling.h"
+#include "progress/log/review.h"
+
+namespace corvalin {
+
+// The grades of one card on one review day.
+struct DayTally {
+    ReviewDay day = 0;
+    int reviews = 0;   // every grade logged
+    int rated = 0;     // rated reviews of a card rated before
+    int retained = 0;  // of those, the ones not rated Again
+};
+
+// What the log tells of one card.
+struct CardStanding {
+    std::optional<CardState> state;  // nothing: never rated, a new card
+    std::optional<std::chrono::sys_seconds> lastGraded;
+    std::vector<DayTally> days;  // the days of its grades from some day on, in order
+};
+
+// Whether a grade read back from the log can be one: a rating, grade and direction the program
+// gives, at a time within reach of its calendar. One that cannot is left out of every schedule.
+bool isSoundReview(const Review& review);
+
+// A card's standing from its grades, given in the order the log wrote them, its days from `since`
+// on. They are replayed in the order of their times, so that every machine that holds the same
+// grades gives the card the same standing; each machine's grades stay in the order it gave them,
+// a grade dated after a later one of its machine (by a clock that ran ahead) taken at the later
+// one's time, and a tie goes to the machine first by name. Grades that are not sound are left
+// out; `skipped` counts them.
+CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,
+                        int* skipped = nullptr);
+
+// The standing after one more grade, one that comes after all the others in that order.
+void addGrade(CardStanding& standing, const Review& grade, const Scheduling& scheduling);
+
+}  // namespace corvalin

@@ -1,0 +1,30 @@
+#include "progress/log/local_time.h"
+
+#include <array>
+#include <ctime>
+
+namespace corvalin {
+namespace {
+
+std::tm localTm(std::chrono::sys_seconds moment) {
+    const std::time_t time = moment.time_since_epoch().count();
+    std::tm local{};
+    localtime_r(&time, &local);
+    return local;
+}
+
+}  // namespace
+
+std::chrono::sys_days localDayOf(std::chrono::sys_seconds moment) {
+    const std::tm local = localTm(moment);
+    return std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) / (local.tm_mon + 1) /
+                                 local.tm_mday);
+}
+
+std::string localTimeText(std::chrono::sys_seconds moment) {
+    const std::tm local = localTm(moment);
+    std::array<char, 32> text{};
+    return {text.data(), std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &local)};
+}
+
+}  // namespace corvalin

@@ -1,0 +1,72 @@
+#include "progress/sync/synced_grades.h"
+
+#include <optional>
+#include <system_error>
+
+#include "progress/log/kept_scheduling.h"
+#include "progress/log/review_log.h"
+#include "progress/sync/device_name.h"
+#include "progress/sync/sync_journals.h"
+
+namespace corvalin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string unreadableLines(int count, const fs::path& folder) {
+    return std::to_string(count) + (count == 1 ? " line" : " lines") +
+           " of the other machines' journals in " + folder.string() + (count == 1 ? " is" : " are") +
+           " no grade this program can read, left out";
+}
+
+// Whether there is anything to merge, by a look at the folder and at the log as it is.
+bool mayMerge(const SyncedLog& place, const std::vector<std::string>& journals) {
+    std::error_code error;
+    std::optional<ReviewLog> log;
+    if (fs::exists(place.database, error))
+        log.emplace(place.database, place.scheduling, ReviewLog::Access::ReadOnly);
+    SyncFolder sync{place.folder, place.device};
+    if (sync.machine.empty() && log) sync.machine = log->keptDeviceName().value_or("");
+    // A log that names no machine yet has written no journal.
+    if (log && (sync.machine.empty() ? log->lastOwnEntry() != 0 : ownJournalIsBehind(*log, sync)))
+        return true;
+    return !changedOtherJournals(log ? &*log : nullptr, sync, journals).empty();
+}
+
+}  // namespace
+
+std::vector<std::string> mergeSyncedGrades(const SyncedLog& place) {
+    std::vector<std::string> journals;
+    try {
+        journals = journalsIn(place.folder);
+    } catch (const Failure& unreachable) {
+        return {notSyncedNotice(unreachable)};
+    }
+    if (!mayMerge(place, journals)) return {};
+    ReviewLog log(place.database, place.scheduling, ReviewLog::Access::ReadWrite, place.namer);
+    const std::string kept = log.deviceName(place.device.empty() ? newDeviceName() : place.device);
+    const SyncFolder sync{place.folder, place.device.empty() ? kept : place.device};
+    std::vector<std::string> notices;
+    try {
+        if (ownJournalIsBehind(log, sync)) writeOwnJournal(log, sync);
+    } catch (const Failure& unwritable) {
+        notices.push_back(notSyncedNotice(unwritable));
+    }
+    const Intake intake = readOtherJournals(log, sync, journals);
+    if (intake.problem) notices.push_back(notSyncedNotice(*intake.problem));
+    if (intake.unreadable > 0) notices.push_back(unreadableLines(intake.unreadable, place.folder));
+    return notices;
+}
+
+std::string notSyncedNotice(const Failure& why) {
+    return "grades are not synced: " + std::string(why.what());
+}
+
+std::vector<std::string> mergeSyncedGrades(const LogSettings& log, const SyncSettings& sync,
+                                           const VerseNamer& namer) {
+    if (!sync.folder || !log.database) return {};
+    return mergeSyncedGrades(
+        SyncedLog{*log.database, schedulingOfRun(log), namer, sync.device, *sync.folder});
+}
+
+}  // namespace corvalin
