@@ -29,7 +29,7 @@ inline std::vector<CardIdentity> writeBenchPack(const std::filesystem::path& pac
         }
         const ScriptureCard card = ScriptureCard::fromTexts(references[n - 1], lines);
         out << card.toRecord();
-        cards.push_back(identityOf(card.reference, card.lineFields, namer));
+        cards.push_back(CardNamer(namer).identityOf(card.reference, card.lineFields));
     }
     return cards;
 }

@@ -58,7 +58,7 @@ double lastQuestionMilliseconds(int cards, unsigned seed,
     Program program(console, ".");
     program.draws.seed(seed);
     program.pack.name = "BENCH.PAK";
-    if (database) program.progress = ProgressKeeper(ProgressKeeper::Place{*database, Scheduling(), {}, {}});
+    if (database) program.progress = ProgressKeeper(ProgressKeeper::Place{*database, {}, {}, {}});
     for (int n = 1; n <= cards; ++n) {
         std::array<std::string, ScriptureCard::lineCount> lines;
         for (std::size_t line = 0; line < lines.size(); ++line) {

@@ -114,7 +114,7 @@ void writePacksAndLog(const GradedPacksShape& shape, const GradedPacks& made) {
     const auto cardTotal = static_cast<std::int64_t>(cards.size());
     const std::int64_t now =
         std::chrono::duration_cast<seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    ReviewLog log(made.log, Scheduling(), ReviewLog::Access::ReadWrite);
+    ReviewLog log(made.log, ReviewLog::Access::ReadWrite, SchedulingSettings{});
     std::vector<Review> batch;
     batch.reserve(kBatch);
     std::int64_t written = 0;
@@ -132,7 +132,7 @@ void writePacksAndLog(const GradedPacksShape& shape, const GradedPacks& made) {
                              ReviewMode::Drill, packOfCard[index]});
             ++written;
             if (batch.size() == kBatch || written == shape.grades) {
-                log.addAll(batch);
+                log.store().addAll(batch);
                 batch.clear();
                 std::fprintf(stderr, "\r  %s grades written", withThousands(written).c_str());
             }

@@ -31,7 +31,7 @@ std::size_t writeLog(const fs::path& database, int cards) {
              reviews[k].time, reviews[k].rating == Rating::Again ? Grade::NeedsStudy : Grade::Known,
              reviews[k].rating, DrillDirection::ReferenceToVerse, ReviewMode::Drill, "/packs/BENCH.PAK"});
     }
-    ReviewLog(database, Scheduling(), ReviewLog::Access::ReadWrite).addAll(grades);
+    ReviewLog(database, ReviewLog::Access::ReadWrite, SchedulingSettings{}).store().addAll(grades);
     return reviews.size();
 }
 

@@ -26,7 +26,7 @@ constexpr int kReviews = 100000;
 std::string makePackAndLog(const fs::path& folder, const fs::path& database) {
     const fs::path pack = folder / "BENCH.PAK";
     const std::vector<CardIdentity> cards = bench::writeBenchPack(pack, kCards);
-    ReviewLog log(database, Scheduling(), ReviewLog::Access::ReadWrite);
+    ReviewLog log(database, ReviewLog::Access::ReadWrite, SchedulingSettings{});
     std::vector<Review> grades;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const std::int64_t end = std::chrono::duration_cast<std::chrono::seconds>(now).count();
@@ -44,7 +44,7 @@ std::string makePackAndLog(const fs::path& folder, const fs::path& database) {
                           ReviewMode::Drill,
                           pack.string()});
     }
-    log.addAll(grades);
+    log.store().addAll(grades);
     return pack.string();
 }
 

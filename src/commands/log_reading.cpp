@@ -13,11 +13,11 @@
 
 namespace corvalin {
 
-void openLogToRead(const LogSettings& settings, const Scheduling& scheduling, std::optional<ReviewLog>& log) {
+void openLogToRead(const LogSettings& settings, std::optional<ReviewLog>& log) {
     if (!settings.database) throw Failure::saying(FailureKind::NotFound, settings.whyNone);
     std::error_code error;
     if (std::filesystem::exists(*settings.database, error)) {
-        log.emplace(*settings.database, scheduling, ReviewLog::Access::ReadOnly);
+        log.emplace(*settings.database, ReviewLog::Access::ReadOnly, settings.scheduling);
     }
 }
 

@@ -11,9 +11,9 @@
 
 namespace corvalin {
 
-// Opens the review log the settings name, to read, in `log`; leaves it empty when the log is not
-// made yet, and does not make it. Throws Failure when the settings keep no log.
-void openLogToRead(const LogSettings& settings, const Scheduling& scheduling, std::optional<ReviewLog>& log);
+// Opens the review log the settings name, to read, in `log`, with its scheduling; leaves it empty
+// when the log is not made yet, and does not make it. Throws Failure when the settings keep no log.
+void openLogToRead(const LogSettings& settings, std::optional<ReviewLog>& log);
 
 // Says on `err` how many rows of the log could not be read and were left out, when there were any.
 void reportUnreadableRows(const ReviewLog& log, std::ostream& err);

@@ -14,7 +14,6 @@
 #include "progress/fsrs/fsrs_optimizer.h"
 #include "progress/fsrs/fsrs_review_table.h"
 #include "progress/keeper/progress_keeper.h"
-#include "progress/log/kept_scheduling.h"
 #include "progress/log/review_log.h"
 
 namespace corvalin {
@@ -55,13 +54,13 @@ TrainingSet reviewsOfTable(const std::string& name, const ReviewCalendar& calend
 }
 
 // The rated reviews of the log; none when it is not made yet.
-TrainingSet reviewsOfLog(const LogSettings& settings, const Scheduling& scheduling,
+TrainingSet reviewsOfLog(const LogSettings& settings, const ReviewCalendar& calendar,
                          const InterruptRequest& interrupt, ProgressLine& progress, std::ostream& err) {
     std::optional<ReviewLog> log;
-    openLogToRead(settings, scheduling, log);
+    openLogToRead(settings, log);
     std::vector<TimedReview> reviews;
     if (log) {
-        log->forEachRatedGrade([&](std::int64_t card, const Review& grade) {
+        log->reader().forEachRatedGrade([&](std::int64_t card, const Review& grade) {
             if (reviews.size() % kReviewsBetweenLooks == 0) stopWhenAsked(interrupt);
             reviews.push_back({card, grade.time, *grade.rating});
             return true;
@@ -69,7 +68,7 @@ TrainingSet reviewsOfLog(const LogSettings& settings, const Scheduling& scheduli
         progress.clear();
         reportUnreadableRows(*log, err);
     }
-    return trainingSetOf(reviews, scheduling.calendar);
+    return trainingSetOf(reviews, calendar);
 }
 
 void writeTable(std::ostream& out, const WeightsFit& fit) {
@@ -134,7 +133,8 @@ int runOptimize(const CommandArguments& arguments, CommandContext& context) {
         throw Failure::saying(FailureKind::NotFound,
                               settings.log.whyNone + "; with --dry-run the weights are only shown");
     }
-    const Scheduling scheduling = schedulingOfRun(settings.log);
+    // Reviews are counted in the review days the user asks for.
+    const ReviewCalendar calendar(settings.log.scheduling.dayStartHour);
 
     const InterruptRequest interrupt;
     ProgressLine progress(context.streams.err, context.streams.errIsTerminal);
@@ -144,8 +144,8 @@ int runOptimize(const CommandArguments& arguments, CommandContext& context) {
         progress.show(from != arguments.options.end() ? "Reading the reviews" : "Reading the review log");
         const TrainingSet set =
             from != arguments.options.end()
-                ? reviewsOfTable(from->second, scheduling.calendar, interrupt)
-                : reviewsOfLog(settings.log, scheduling, interrupt, progress, context.streams.err);
+                ? reviewsOfTable(from->second, calendar, interrupt)
+                : reviewsOfLog(settings.log, calendar, interrupt, progress, context.streams.err);
         const auto fitting = [&](double done) { progress.show("Fitting the weights", done); };
         fitting(0);
         found = optimize(set, {fitting, &interrupt.stopAsked()});
@@ -167,9 +167,9 @@ int runOptimize(const CommandArguments& arguments, CommandContext& context) {
         writeReport(out, fit);
     }
     if (found->kept && !dryRun) {
-        ReviewLog log(*settings.log.database, scheduling, ReviewLog::Access::ReadWrite,
-                      BibleLibrary::preferring(settings.bible).verseNamer());
-        log.keepFit(fit);
+        ReviewLog(*settings.log.database, ReviewLog::Access::ReadWrite, settings.log.scheduling,
+                  CardNamer(BibleLibrary::preferring(settings.bible).verseNamer()))
+            .keepFit(fit);
     }
     verdict << verdictOf(*found, dryRun) << '\n';
     return 0;

@@ -17,7 +17,6 @@
 #include "progress/keeper/progress_keeper.h"
 #include "progress/log/card_identity.h"
 #include "progress/log/day_text.h"
-#include "progress/log/kept_scheduling.h"
 #include "progress/log/local_time.h"
 #include "progress/log/pack_progress.h"
 #include "progress/log/review_log.h"
@@ -35,19 +34,15 @@ public:
     // The grades of the user's other machines are taken in first, when a sync folder is set;
     // what kept them out is told on `err`.
     LogReader(const RunSettings& settings, std::ostream& err)
-        : scheduling_(settings.log.scheduling, kFsrs6DefaultWeights),
-          bible_(BibleLibrary::preferring(settings.bible)) {
+        : unlogged_(settings.log.scheduling, kFsrs6DefaultWeights),
+          bible_(BibleLibrary::preferring(settings.bible)),
+          namer_(bible_.verseNamer()) {
         if (settings.log.database) {
             for (const std::string& notice :
                  mergeSyncedGrades(settings.log, settings.sync, bible_.verseNamer()))
                 err << "corvalin: " << notice << '\n';
         }
-        openLogToRead(settings.log, scheduling_, log_);
-        // The weights the log keeps schedule what it tells: read from the log as it is open.
-        if (const std::optional<WeightsFit> fit = log_ ? log_->keptFit() : std::nullopt) {
-            scheduling_ = withWeights(scheduling_, *fit);
-            log_->readUnder(scheduling_);
-        }
+        openLogToRead(settings.log, log_);
     }
 
     // What the log tells of the cards of these names, with their days from `since` on (reading
@@ -55,27 +50,27 @@ public:
     std::vector<KnownCard> cardsOf(std::span<const std::string> names, std::optional<ReviewDay> since) {
         std::vector<KnownCard> found;
         if (log_) {
-            found = log_->standings(names, since, bible_.verseNamer());
+            found = log_->reader().standings(names, since, namer_);
         } else {
-            for (const std::string& name : names)
-                found.push_back({identityOfName(name, bible_.verseNamer()).key, {}});
+            for (const std::string& name : names) found.push_back({namer_.identityOf(name).key, {}});
         }
         return found;
     }
-    const Scheduling& scheduling() const { return scheduling_; }
-    ReviewDay today() const { return scheduling_.calendar.dayOf(now_); }
+    // The log's, with the weights it keeps; without a log, the settings' with the published ones.
+    const Scheduling& scheduling() const { return log_ ? log_->scheduling() : unlogged_; }
+    ReviewDay today() const { return scheduling().calendar.dayOf(now_); }
     std::chrono::sys_seconds now() const { return now_; }
     // Says how many rows of the log could not be read, when there were any.
     void reportUnreadable(std::ostream& err) const {
         if (log_) reportUnreadableRows(*log_, err);
     }
-    std::optional<WeightsFit> keptFit() const { return log_ ? log_->keptFit() : std::nullopt; }
+    std::optional<WeightsFit> keptFit() const { return log_ ? log_->meta().keptFit() : std::nullopt; }
     // Names the machines whose grades the log holds, and when each was last heard from.
     void reportMachines(std::ostream& out, const std::string& here) const {
         if (!log_) return;
-        const std::string self = !here.empty() ? here : log_->keptDeviceName().value_or("");
+        const std::string self = !here.empty() ? here : log_->meta().keptDeviceName().value_or("");
         out << "machines\n";
-        for (const MachineGrades& machine : log_->machines(self)) {
+        for (const MachineGrades& machine : log_->reader().machines(self)) {
             out << "  " << machine.machine << (machine.machine == self ? " (this machine)" : "") << ": "
                 << machine.grades << (machine.grades == 1 ? " grade" : " grades") << ", last heard from "
                 << localTimeText(machine.latest) << '\n';
@@ -83,8 +78,9 @@ public:
     }
 
 private:
-    Scheduling scheduling_;
+    Scheduling unlogged_;
     BibleLibrary bible_;
+    CardNamer namer_;
     std::optional<ReviewLog> log_;
     std::chrono::sys_seconds now_ = ProgressKeeper::systemNow();
 };

@@ -22,7 +22,7 @@ std::set<std::int64_t> cardsOfPacks(const CommandArguments& arguments, const Rev
     std::set<std::int64_t> cards;
     for (const std::string& pack : arguments.operands) {
         try {
-            cards.merge(log.cardsNamed(cardNamesOf(pack), bible.verseNamer()));
+            cards.merge(log.reader().cardsNamed(cardNamesOf(pack), CardNamer(bible.verseNamer())));
         } catch (const Failure& failure) {
             err << "corvalin: " << failure.what() << '\n';
             status = 1;
@@ -36,8 +36,7 @@ int runReviews(const CommandArguments& arguments, CommandContext& context) {
     if (format != arguments.options.end() && format->second != "tsv")
         throw usageFailure("--format takes only tsv");
     std::optional<ReviewLog> log;
-    openLogToRead(context.settings.log, Scheduling(context.settings.log.scheduling, kFsrs6DefaultWeights),
-                  log);
+    openLogToRead(context.settings.log, log);
     std::ostream& out = context.streams.out;
     out << "card\ttime\trating\treference\tpack\n";
     if (!log) return 0;
@@ -46,8 +45,8 @@ int runReviews(const CommandArguments& arguments, CommandContext& context) {
     const std::set<std::int64_t> chosen =
         everyCard ? std::set<std::int64_t>{}
                   : cardsOfPacks(arguments, *log, context.settings.bible, context.streams.err, status);
-    const std::map<std::int64_t, std::string> names = log->cardNames();
-    log->forEachRatedGrade([&](std::int64_t card, const Review& grade) {
+    const std::map<std::int64_t, std::string> names = log->reader().cardNames();
+    log->reader().forEachRatedGrade([&](std::int64_t card, const Review& grade) {
         if (!everyCard && !chosen.contains(card)) return true;
         const auto name = names.find(card);
         const std::string_view reference =

@@ -44,11 +44,6 @@ void TextConsole::writeSpaces(int count) {
     for (int i = 0; i < count; ++i) screen_.put(' ');
 }
 
-void TextConsole::tabTo(int column) {
-    if (column <= screen_.cursorColumn()) return;
-    writeSpaces(column - screen_.cursorColumn());
-}
-
 void TextConsole::beep() { terminal_.bell(); }
 
 void TextConsole::tone(int hertz, double ticks) { terminal_.tone(hertz, ticks); }

@@ -48,7 +48,6 @@ public:
     void writeNumber(std::int16_t n);
     void writeNumberLine(std::int16_t n);
     void writeSpaces(int count);
-    void tabTo(int column);
 
     void beep();
     void tone(int hertz, double ticks);
@@ -71,7 +70,6 @@ public:
 
     // From now on the exit key ends the program from any wait (ExitRequested).
     void armExitKey() { exitKeyArmed_ = true; }
-    bool exitKeyArmed() const { return exitKeyArmed_; }
 
 private:
     std::optional<Key> receive(std::optional<std::chrono::milliseconds> timeout);

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "drill/random_draw.h"
 #include "packs/loaded_pack.h"
 #include "progress/keeper/progress_keeper.h"
+#include "progress/keeper/review_session.h"
 #include "progress/log/review.h"
 
 namespace corvalin {
@@ -52,9 +52,8 @@ struct DrillSession {
     std::vector<RetestEntry> missedRefToVerse;
     std::vector<RetestEntry> missedVerseToRef;
     bool typed = false;  // the answers are typed and checked (corvalin drill --type)
-    // The cards rated in the drill or retest under way: the first grade of a card in a drill
-    // reschedules it, those after are only logged.
-    std::set<std::string> rated;
+    // What the drill and its retest know of their cards' states and answers.
+    ReviewSession reviews;
 };
 
 // What a drill or a retest works with.

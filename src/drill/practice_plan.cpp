@@ -38,10 +38,9 @@ std::vector<KnownCard> knownCards(std::span<const LoadedPack> packs, ProgressKee
     return progress.standings(cardNames(packs), progress.today());
 }
 
-// Whether a card was first rated today: every rating it has is today's.
-bool begunToday(const CardStanding& standing, ReviewDay today) {
-    if (!standing.state || standing.days.empty() || standing.days.back().day != today) return false;
-    return standing.days.back().rated == standing.state->reviews - 1;
+// Whether a card was first rated today.
+bool begunToday(const CardStanding& standing, ReviewDay today, const ReviewCalendar& calendar) {
+    return standing.firstRated && calendar.dayOf(*standing.firstRated) == today;
 }
 
 std::string plainReference(std::string_view text) {
@@ -68,7 +67,7 @@ Practice practiceOfToday(std::span<const std::filesystem::path> packs, ProgressK
     auto known = cards.begin();
     for (std::size_t pack = 0; pack < practice.packs.size(); ++pack) {
         for (std::int16_t number = 1; number <= practice.packs[pack].cards.cardCount; ++number, ++known) {
-            if (!practice.states.emplace(known->key, known->standing.state).second) continue;  // asked once
+            if (!practice.reviews.know(known->key, known->standing.state)) continue;  // asked once
             const std::optional<CardState>& state = known->standing.state;
             if (!state) {
                 fresh.push_back({pack, number, known->key, true, 1.0});
@@ -76,7 +75,7 @@ Practice practiceOfToday(std::span<const std::filesystem::path> packs, ProgressK
                 due.push_back({pack, number, known->key, false,
                                progress.scheduling().scheduler.retrievability(*state, today)});
             }
-            if (begunToday(known->standing, today)) ++begun;
+            if (begunToday(known->standing, today, progress.scheduling().calendar)) ++begun;
         }
     }
     fresh.resize(std::min(fresh.size(), static_cast<std::size_t>(std::max(0, newPerDay - begun))));
@@ -101,7 +100,7 @@ Practice practiceOfLearning(const std::filesystem::path& path, std::span<const s
     const std::vector<KnownCard> cards = knownCards(std::span(&pack, 1), progress);
     for (std::size_t n = 0; n < cards.size(); ++n) {
         const KnownCard& known = cards[n];
-        if (!practice.states.emplace(known.key, known.standing.state).second) continue;
+        if (!practice.reviews.know(known.key, known.standing.state)) continue;
         const bool named = namedKeys.contains(known.key) ||
                            namedTexts.contains(plainReference(cp437ToUtf8(pack.cards.references[n + 1])));
         if (references.empty() ? !known.standing.state : named) {
@@ -123,14 +122,6 @@ PracticeCount countOf(const Practice& practice) {
     }
     count.packs = static_cast<int>(packs.size());
     return count;
-}
-
-std::optional<ReviewDay> nextDueDay(const Practice& practice) {
-    std::optional<ReviewDay> next;
-    for (const auto& [key, state] : practice.states) {
-        if (state && (!next || state->due < *next)) next = state->due;
-    }
-    return next;
 }
 
 }  // namespace corvalin

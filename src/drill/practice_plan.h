@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "drill/today_queue.h"
+#include "drill/practice_queue.h"
 #include "packs/loaded_pack.h"
-#include "progress/fsrs/fsrs.h"
 #include "progress/keeper/progress_keeper.h"
+#include "progress/keeper/review_session.h"
 
 namespace corvalin {
 
-// A practice over one or more packs: the packs, the cards to ask in order, and the state of every
-// card of the packs by its key, which the practice moves on as it grades (for the next due day).
+// A practice over one or more packs: the packs, the cards to ask in order, and what the session
+// knows of every card of the packs by its key, which its answers move on.
 struct Practice {
     std::vector<LoadedPack> packs;
     PracticeQueue queue;
-    std::map<std::string, std::optional<CardState>> states;
+    ReviewSession reviews;
 };
 
 // Today's practice over the packs at these paths: the cards due now, then up to `newPerDay` new
@@ -40,9 +40,5 @@ struct PracticeCount {
     int packs = 0;
 };
 PracticeCount countOf(const Practice& practice);
-
-// The first day a card of the practice is due again, once it has been reviewed; nothing when none
-// has been.
-std::optional<ReviewDay> nextDueDay(const Practice& practice);
 
 }  // namespace corvalin

@@ -32,17 +32,18 @@ struct Tally {
 };
 
 // All that a grade changes, kept from before it so that the grade can be taken back: of the
-// states of the cards, only that of the card graded.
+// cards, only what the session knew of the card graded.
 struct Moment {
     PracticeQueue queue;
     Tally tally;
     std::string key;
     std::optional<CardState> state;
+    AnswersSoFar answers;
 };
 
 struct TakenGrade {
     Moment before;
-    std::vector<std::string> uids;  // the rows it wrote to the log
+    std::vector<CardAnswer> answers;  // the rows it wrote to the log
 };
 
 class PracticeRun {
@@ -68,24 +69,17 @@ private:
             const LoadedPack& pack = practice_.packs[card.pack];
             const CardTexts texts{pack.cards.references[card.card], pack.cards.verseLines[card.card]};
             QuestionView view{kTitle, options_.direction};
-            view.notice =
-                tools_.progress.takeNotice().value_or(taken_.empty() ? "" : std::string(kTakeBackLine));
+            view.notice = tools_.progress.takeNotice().value_or(lineBelow());
             TakenGrade step{moment(card.key), {}};
-            const CardIdentity identity = identityOf(card, texts);
-            const auto log = [&](Grade grade, std::optional<Rating> rating, ReviewMode mode) {
-                step.uids.push_back(tools_.progress.record({{},
-                                                            identity,
-                                                            tools_.progress.now(),
-                                                            grade,
-                                                            rating,
-                                                            view.direction,
-                                                            mode,
-                                                            pack.file.name()}));
-                if (rating) {
-                    std::optional<CardState>& state = practice_.states[card.key];
-                    state = tools_.progress.scheduling().scheduler.review(state,
-                                                                          {tools_.progress.today(), *rating});
-                }
+            // The key the practice holds is the log's: only a card it names by its text alone is
+            // asked of the Bible again, so that no question waits for the Bible to load for nothing.
+            const Asking asking{tools_.progress.identityOf(texts.reference, texts.lineFields, card.key),
+                                view.direction, ReviewMode::Practice, pack.file.name()};
+            const auto answer = [&](const Response& response, ReviewMode mode) {
+                Asking asked = asking;
+                asked.mode = mode;
+                step.answers.push_back(tools_.progress.answer(asked, response, practice_.reviews));
+                return step.answers.back().review.grade;
             };
             showPackName(pack);
             if (card.isNew) {
@@ -95,8 +89,10 @@ private:
                 case Learning::TakenBack: takeBack(); continue;
                 case Learning::LeftNew: practice_.queue.settle(); continue;
                 case Learning::Learned:
-                    log(Grade::Known, Rating::Good, ReviewMode::Learning);
+                    // Typed from memory without a slip: its first review.
+                    answer(Response{Grade::Known, TypedAnswer{}}, ReviewMode::Learning);
                     ++tally_.learned;
+                    effect_ = effectOf(step.answers.back(), texts.reference, tools_.progress.today());
                     practice_.queue.settle();
                     break;
                 }
@@ -105,65 +101,66 @@ private:
                 const bool typed = options_.typed && (view.direction == DrillDirection::VerseToReference ||
                                                       hasWordsToType(texts));
                 const ReviewMode mode = typed ? ReviewMode::Typing : ReviewMode::Practice;
-                const GradeTaken graded = [&](Grade grade, Rating rating) {
-                    // The same card again at once tells the scheduler nothing.
-                    log(grade, grade == Grade::InstantReview ? std::nullopt : std::optional(rating), mode);
-                };
+                const Answered answered = [&](const Response& response) { return answer(response, mode); };
                 const auto left = static_cast<std::int16_t>(practice_.queue.size());
                 const AskedCard asked =
-                    typed ? askTyped(tools_.console, tools_.bible, view, texts, left, graded, !taken_.empty())
-                          : askUntilGraded(tools_.console, view, texts, left, graded, !taken_.empty());
+                    typed
+                        ? askTyped(tools_.console, tools_.bible, view, texts, left, answered, !taken_.empty())
+                        : askUntilGraded(tools_.console, view, texts, left, answered, !taken_.empty());
                 if (asked.takenBack) {
                     takeBack();
                     continue;
                 }
                 if (!asked.grade) return true;
-                count(card, *asked.grade);
+                count(card, texts, step.answers.back(), *asked.grade);
             }
             taken_.push_back(std::move(step));
         }
         return false;
     }
 
-    void count(const PracticeCard& card, Grade grade) {
+    void count(const PracticeCard& card, const CardTexts& texts, const CardAnswer& answer, Grade grade) {
         ++tally_.asked;
         writeAnyKeyPrompt(tools_.console);
         if (grade == Grade::Known) {
             ++tally_.correct;
             ++tally_.reviewed;
             practice_.queue.settle();
+            effect_ = effectOf(answer, texts.reference, tools_.progress.today());
         } else {
             tally_.forgotten.insert(card.key);
             practice_.queue.askAgainLater();
+            // Asked anew when it comes back: its answer then is rated again.
+            practice_.reviews.askAnew(card.key);
+            effect_ = std::string(referenceShown(texts.reference)) + ": again in this session";
         }
         showScoreLine(tools_.console, tally_.correct, tally_.asked);
         showVersesLeft(tools_.console, static_cast<std::int16_t>(practice_.queue.size()));
     }
 
-    Moment moment(const std::string& key) const {
-        const auto state = practice_.states.find(key);
-        return {practice_.queue, tally_, key, state == practice_.states.end() ? std::nullopt : state->second};
+    // Row 24 under a question: what the last grade did, and that it can be taken back.
+    std::string lineBelow() {
+        const std::string effect = std::exchange(effect_, {});
+        if (taken_.empty()) return effect;
+        return effect.empty() ? std::string(kTakeBackLine) : effect + ".  Backspace takes it back";
     }
 
-    // The card as the log knows it. The key the practice holds is the Bible's, unless it names the
-    // card by its text alone: only then is the Bible asked again, so that the card comes to be known
-    // by its verses, and no question waits for the Bible to load for nothing.
-    CardIdentity identityOf(const PracticeCard& card, const CardTexts& texts) const {
-        if (card.key.starts_with(kVersesKeyPrefix))
-            return {cardName(texts.reference, texts.lineFields), card.key};
-        return tools_.progress.identityOf(texts.reference, texts.lineFields);
+    Moment moment(const std::string& key) const {
+        return {practice_.queue, tally_, key, practice_.reviews.stateOf(key),
+                practice_.reviews.answersOf(key)};
     }
 
     // The last grade taken back: its rows gone from the log, the practice as it was before it.
     void takeBack() {
+        effect_.clear();
         if (taken_.empty()) return tools_.console.beep();
         TakenGrade last = std::move(taken_.back());
         taken_.pop_back();
-        std::for_each(last.uids.rbegin(), last.uids.rend(),
-                      [&](const std::string& uid) { tools_.progress.withdraw(uid); });
+        std::for_each(last.answers.rbegin(), last.answers.rend(),
+                      [&](const CardAnswer& answer) { tools_.progress.takeBack(answer); });
         practice_.queue = std::move(last.before.queue);
         tally_ = std::move(last.before.tally);
-        practice_.states[last.before.key] = last.before.state;
+        practice_.reviews.restore(last.before.key, last.before.state, last.before.answers);
         if (tally_.asked > 0) showScoreLine(tools_.console, tally_.correct, tally_.asked);
     }
 
@@ -179,7 +176,7 @@ private:
         TextConsole& console = tools_.console;
         const ReviewDay today = tools_.progress.today();
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(took).count();
-        const std::optional<ReviewDay> next = nextDueDay(practice_);
+        const std::optional<ReviewDay> next = practice_.reviews.nextDueDay();
         const std::string lines[] = {
             ended ? "Today's review was ended: the rest wait." : "Today's review is done.",
             "Reviewed " + std::to_string(tally_.reviewed) + "    Learned " + std::to_string(tally_.learned) +
@@ -210,6 +207,7 @@ private:
     const PracticeOptions& options_;
     Tally tally_;
     std::vector<TakenGrade> taken_;
+    std::string effect_;  // what the last grade did, for the line under the next screen
 };
 
 }  // namespace

@@ -51,10 +51,11 @@ void runDrill(DrillTools& tools) {
     const VerseStore& cards = tools.pack.cards;
     QuestionView view{tools.pack.name, tools.session.state.direction};
     tools.progress.beginDrill();
-    tools.progress.knowCards(namesOfCards(cards));
-    tools.session.rated.clear();
+    tools.progress.knowCards(namesOfCards(cards), tools.session.reviews);
+    tools.session.reviews.askAllAnew();
     const ReviewMode mode = tools.session.typed ? ReviewMode::Typing : ReviewMode::Drill;
     bool leftOut = false;  // told on the next question
+    std::string effect;    // what the last answer did, told on the next question
     while (cardsLeft(tools.session.state) > 0) {
         const std::int16_t n = pickNextCard(tools);
         const CardTexts card{cards.references[n], cards.verseLines[n]};
@@ -66,20 +67,22 @@ void runDrill(DrillTools& tools) {
             leftOut = true;
             continue;
         }
-        takeProgressNotice(tools.progress, view);
-        if (view.notice.empty() && std::exchange(leftOut, false)) view.notice = kLeftOutNotice;
+        takeProgressNotice(
+            tools.progress, view,
+            std::exchange(leftOut, false) ? std::string(kLeftOutNotice) : std::exchange(effect, {}));
         const std::int16_t left = cardsLeft(tools.session.state);
-        const GradeTaken log = [&](Grade grade, Rating rating) {
-            logGrade(tools, card, grade, rating, mode);
+        const Answered answered = [&](const Response& response) {
+            return answerInDrill(tools, card, response, mode, effect);
         };
         const std::optional<Grade> grade =
-            tools.session.typed ? askTyped(tools.console, tools.bible, view, card, left, log).grade
-                                : askUntilGraded(tools.console, view, card, left, log).grade;
+            tools.session.typed ? askTyped(tools.console, tools.bible, view, card, left, answered).grade
+                                : askUntilGraded(tools.console, view, card, left, answered).grade;
         // Ended early: the cards not graded stay unasked, the missed ones wait for the retest.
         if (!grade) return showDrillEndedEarly(tools.console);
         gradeCard(tools.console, tools.session, n, *grade);
     }
-    if (leftOut) writeNotice(tools.console, kLeftOutNotice);
+    if (leftOut) effect = kLeftOutNotice;
+    if (!effect.empty()) writeNotice(tools.console, effect);
     showQuizComplete(tools.console);
 }
 

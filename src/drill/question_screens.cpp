@@ -1,6 +1,5 @@
 #include "drill/question_screens.h"
 
-#include "drill/grade_meaning.h"
 #include "ui/frames.h"
 
 namespace corvalin {
@@ -74,16 +73,16 @@ void drawGradingMenu(TextConsole& console) {
     console.writeLine(" 3 - INSTANT review of verse....(repeats verse) ");
 }
 
-std::optional<Grade> readGrade(TextConsole& console, std::optional<Grade> proposed) {
+std::optional<Response> readGrade(TextConsole& console, const std::optional<TypedAnswer>& typed) {
     console.moveCursor(23, 31);
     console.write(" Select 1, 2, or 3 ");
     for (;;) {
         const Key key = console.awaitKey();
         if (key == keys::escape) return std::nullopt;
-        if (key == keys::enter && proposed) return proposed;
+        if (key == keys::enter && typed) return Response{std::nullopt, typed};
         const int value = key.digitValue();
         if (value >= static_cast<int>(Grade::Known) && value <= static_cast<int>(Grade::InstantReview)) {
-            return static_cast<Grade>(value);
+            return Response{static_cast<Grade>(value), typed};
         }
     }
 }
@@ -99,14 +98,15 @@ void showVersesLeft(TextConsole& console, std::int16_t left) {
 }
 
 AskedCard askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                         std::int16_t left, const GradeTaken& graded, bool mayTakeBack) {
+                         std::int16_t left, const Answered& answered, bool mayTakeBack) {
     for (bool first = true;; first = false) {
         if (showQuestion(console, view, card) == keys::backspace && mayTakeBack && first) return {{}, true};
         revealAnswer(console, view, card);
         console.discardTypeAhead();
         showVersesLeft(console, left);
-        const std::optional<Grade> grade = readGrade(console);
-        if (grade) graded(*grade, ratingOfGrade(*grade));
+        const std::optional<Response> response = readGrade(console);
+        if (!response) return {};
+        const Grade grade = answered(*response);
         if (grade != Grade::InstantReview) return {grade};
     }
 }

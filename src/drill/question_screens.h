@@ -9,6 +9,7 @@
 
 #include "console/text_console.h"
 #include "packs/scripture_card.h"
+#include "progress/keeper/answer_meaning.h"
 #include "progress/log/review.h"
 
 namespace corvalin {
@@ -44,9 +45,11 @@ void revealAnswer(TextConsole& console, const QuestionView& view, const CardText
 void drawGradingMenu(TextConsole& console);
 void writeReference(TextConsole& console, const CardTexts& card);
 void writeVerseLines(TextConsole& console, const CardTexts& card);
-// Waits for "1", "2" or "3", or Enter for the proposed grade when there is one; every other
-// key is ignored, but Escape, which ends the drill or the retest early and gives nothing.
-std::optional<Grade> readGrade(TextConsole& console, std::optional<Grade> proposed = std::nullopt);
+// Waits for "1", "2" or "3", or, after a typed answer, Enter for the rating proposed: what the
+// user did, with what was typed. Every other key is ignored, but Escape, which ends the drill or
+// the retest early and gives nothing.
+std::optional<Response> readGrade(TextConsole& console,
+                                  const std::optional<TypedAnswer>& typed = std::nullopt);
 // A line on row 24, under all that the screens show.
 void writeNotice(TextConsole& console, std::string_view notice);
 // The VERSES LEFT counter on row 3.
@@ -58,12 +61,15 @@ struct AskedCard {
     bool takenBack = false;      // Backspace at the question (mayTakeBack): the grade before is taken back
 };
 
-// Asks a card until it is graded Known or NeedsStudy: the question, the answer with `left` as
-// the counter, the grade, and all again for each InstantReview. Every grade goes to `graded`
-// as it is given, with what it tells the scheduler. With `mayTakeBack`, Backspace at the first
-// question takes the last grade of the session back instead.
-using GradeTaken = std::function<void(Grade, Rating)>;
+// Takes what the user did at a card as it is done, and gives what it counts as (Known,
+// NeedsStudy, or InstantReview to ask the card again): the screens do not decide what an answer
+// means.
+using Answered = std::function<Grade(const Response&)>;
+
+// Asks a card until its answer counts as Known or NeedsStudy: the question, the answer with
+// `left` as the counter, the grade, and all again for each that asks the card again. With
+// `mayTakeBack`, Backspace at the first question takes the last grade of the session back instead.
 AskedCard askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                         std::int16_t left, const GradeTaken& graded, bool mayTakeBack = false);
+                         std::int16_t left, const Answered& answered, bool mayTakeBack = false);
 
 }  // namespace corvalin

@@ -96,20 +96,22 @@ void runRetest(DrillTools& tools) {
     QuestionView view{tools.pack.name, tools.session.state.direction};
     // The missed cards are asked again: each grade of the retest is the card's next review.
     tools.progress.beginDrill();
-    tools.session.rated.clear();
+    tools.session.reviews.askAllAnew();
+    std::string effect;  // what the last answer did, told on the next question
     while (list.left > 0) {
         RetestEntry& entry = list.entries[pickRetestEntry(tools, list) - 1];
         const CardTexts card{cards.references[entry.card], cards.verseLines[entry.card]};
-        takeProgressNotice(tools.progress, view);
+        takeProgressNotice(tools.progress, view, std::exchange(effect, {}));
         const std::optional<Grade> grade =
-            askUntilGraded(tools.console, view, card, list.left, [&](Grade given, Rating rating) {
-                logGrade(tools, card, given, rating, ReviewMode::Retest);
+            askUntilGraded(tools.console, view, card, list.left, [&](const Response& response) {
+                return answerInDrill(tools, card, response, ReviewMode::Retest, effect);
             }).grade;
         // Ended early: the cards not retested stay missed, for the next retest.
         if (!grade)
             return showRetestEnded(tools.console, "The retest was ended early: the rest stay missed.");
         gradeRetestEntry(tools.console, cards, list, entry, *grade);
     }
+    if (!effect.empty()) writeNotice(tools.console, effect);
     showRetestEnded(tools.console, "You have been retested with all missed verses/refs.");
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "drill/grade_meaning.h"
 #include "drill/reference_answer.h"
 #include "drill/verse_words.h"
 #include "ui/frames.h"
@@ -23,10 +22,9 @@ constexpr int kAnswerRow = 16;
 constexpr int kAnswerColumn = 20;
 constexpr std::size_t kLongestReference = 40;
 
-// How a typed answer went.
+// How a typed answer went, and what the screen says of it.
 struct Typed {
-    Grade proposed;
-    Rating rating;
+    TypedAnswer answer;
     std::string verdict;
 };
 
@@ -37,15 +35,13 @@ void showWord(TextConsole& console, const VerseWord& word, Colour colour) {
     console.write(word.text);
 }
 
-std::string proposalText(Grade grade) {
-    return "grade " + std::to_string(static_cast<int>(grade)) + " proposed, Enter takes it";
-}
+// What Enter takes, in words: "Hard: 1 slip, Enter takes it".
+std::string proposal(const TypedAnswer& answer) { return proposalText(answer) + ", Enter takes it"; }
 
 Typed verseVerdict(const VerseTyped& typed) {
-    const Grade proposed = typed.slips == 0 ? Grade::Known : Grade::NeedsStudy;
-    return {proposed, ratingOfSlips(typed.slips),
-            std::to_string(typed.right) + " of " + std::to_string(typed.right + typed.slips) +
-                " words:  " + proposalText(proposed)};
+    const TypedAnswer answer{typed.slips, false};
+    return {answer, std::to_string(typed.right) + " of " + std::to_string(typed.right + typed.slips) +
+                        " words:  " + proposal(answer)};
 }
 
 // The reference typed on one line, then the card's in its place.
@@ -61,9 +57,8 @@ Typed typeReference(TextConsole& console, BibleLibrary& bible, const CardTexts& 
     }
     console.setStyle(kScreenStyle);
     writeReference(console, card);
-    const Grade proposed = right ? Grade::Known : Grade::NeedsStudy;
-    return {proposed, right ? Rating::Good : Rating::Again,
-            std::string(right ? "The same verses:  " : "Not the same verses:  ") + proposalText(proposed)};
+    const TypedAnswer answer{right ? 0 : 1, true};
+    return {answer, proposal(answer)};
 }
 
 }  // namespace
@@ -118,7 +113,7 @@ bool hasWordsToType(const CardTexts& card) {
 }
 
 AskedCard askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView& view, const CardTexts& card,
-                   std::int16_t left, const GradeTaken& graded, bool mayTakeBack) {
+                   std::int16_t left, const Answered& answered, bool mayTakeBack) {
     for (bool first = true;; first = false) {
         drawQuestion(console, view, card);
         console.discardTypeAhead();
@@ -136,9 +131,9 @@ AskedCard askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView
         drawGradingMenu(console);
         console.discardTypeAhead();
         showVersesLeft(console, left);
-        const std::optional<Grade> grade = readGrade(console, typed->proposed);
-        // The grade the user takes decides: what was typed only when it is the grade proposed.
-        if (grade) graded(*grade, *grade == typed->proposed ? typed->rating : ratingOfGrade(*grade));
+        const std::optional<Response> response = readGrade(console, typed->answer);
+        if (!response) return {};
+        const Grade grade = answered(*response);
         if (grade != Grade::InstantReview) return {grade};
     }
 }

@@ -13,15 +13,18 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(5);
 constexpr auto kRetryAfter = std::chrono::milliseconds(10);
 
-bool waitForLock(int descriptor, std::chrono::steady_clock::time_point deadline) {
+}  // namespace
+
+std::error_code lockOpenFile(int descriptor, std::chrono::steady_clock::time_point deadline,
+                             const std::function<bool()>& givenUp) {
     for (;;) {
-        if (posix::retryOnInterrupt([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0) return true;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return false;
+        if (posix::retryOnInterrupt([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0) return {};
+        if (errno != EWOULDBLOCK) return posix::lastError();
+        if (std::chrono::steady_clock::now() >= deadline || (givenUp && givenUp()))
+            return std::make_error_code(std::errc::operation_would_block);
         std::this_thread::sleep_for(kRetryAfter);
     }
 }
-
-}  // namespace
 
 LockedFile LockedFile::lock(const std::string& path, int openFlags, std::error_code& error) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -29,11 +32,8 @@ LockedFile LockedFile::lock(const std::string& path, int openFlags, std::error_c
         LockedFile locked;
         locked.file_ = posix::openFile(path, openFlags | O_NOCTTY, 0, error);
         if (error) return {};
-        if (!waitForLock(locked.descriptor(), deadline)) {
-            error = errno == EWOULDBLOCK ? std::make_error_code(std::errc::operation_would_block)
-                                         : posix::lastError();
-            return {};
-        }
+        error = lockOpenFile(locked.descriptor(), deadline);
+        if (error) return {};
         struct stat named {};
         if (::fstat(locked.descriptor(), &locked.status_) != 0 || ::stat(path.c_str(), &named) != 0) {
             error = posix::lastError();

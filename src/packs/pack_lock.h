@@ -2,12 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <system_error>
 
 #include "packs/posix_file.h"
 
 namespace corvalin {
+
+// Takes the advisory lock (flock) of an open file, waiting until `deadline` at most, and no longer
+// once `givenUp` says so. Errors: EWOULDBLOCK when it was not given in time, or flock's.
+std::error_code lockOpenFile(int descriptor, std::chrono::steady_clock::time_point deadline,
+                             const std::function<bool()>& givenUp = {});
 
 // The file that a path leads to now, open and holding an advisory lock (flock) that every
 // program writing packs takes, so that two of them never replace a pack at the same time. The

@@ -72,7 +72,7 @@ int runToday(const CommandArguments& arguments, CommandContext& context) {
     if (practice.queue.empty()) {
         if (const std::optional<std::string> notice = progress.takeNotice())
             context.streams.err << "corvalin: " << *notice << '\n';
-        const std::optional<ReviewDay> next = nextDueDay(practice);
+        const std::optional<ReviewDay> next = practice.reviews.nextDueDay();
         context.streams.out << "Nothing is due and nothing is new today";
         if (next)
             context.streams.out << "; the next card falls due "

@@ -31,7 +31,7 @@ struct Program {
     DrillSession drill;                // the latest drill, for the retest
     std::unique_ptr<Printer> printer;
     BibleLibrary bible;       // loads nothing before the first look-up
-    ProgressKeeper progress;  // opens nothing before the first drill
+    ProgressKeeper progress;  // the review log, opened when something first reads or grades
     CardDraws draws;
     int newPerDay = 5;  // new cards a day's practice teaches
     // What the main menu's row 24 offers for today, once worked out for the menu on the screen.

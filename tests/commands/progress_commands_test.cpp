@@ -23,14 +23,14 @@ protected:
         const std::string a = cardRecord("Rom 3:23", {"For all have sinned"});
         writeFile(folder_ / "TWO.PAK", a + cardRecord("Rom 6:23", {"For the wages of sin"}));
         const ScriptureCard card = ScriptureCard::fromRecord(a);
-        const CardIdentity key = identityOf(card.reference, card.lineFields);
+        const CardIdentity key = CardNamer().identityOf(card.reference, card.lineFields);
         const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        ReviewLog log(database(), Scheduling(), ReviewLog::Access::ReadWrite);
+        ReviewLog log(database(), ReviewLog::Access::ReadWrite, SchedulingSettings{});
         // Known ten days ago, missed three days ago: learning, and due again at once.
-        log.add({"t:1", key, now - days(10), Grade::Known, Rating::Good, DrillDirection::ReferenceToVerse,
-                 ReviewMode::Drill, "TWO.PAK"});
-        log.add({"t:2", key, now - days(3), Grade::NeedsStudy, Rating::Again,
-                 DrillDirection::ReferenceToVerse, ReviewMode::Drill, "TWO.PAK"});
+        log.store().add(Review{"t:1", key, now - days(10), Grade::Known, Rating::Good,
+                               DrillDirection::ReferenceToVerse, ReviewMode::Drill, "TWO.PAK"});
+        log.store().add(Review{"t:2", key, now - days(3), Grade::NeedsStudy, Rating::Again,
+                               DrillDirection::ReferenceToVerse, ReviewMode::Drill, "TWO.PAK"});
     }
     std::filesystem::path database() const { return folder_ / "progress.sqlite3"; }
     ProgramRun run(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8") {

@@ -73,7 +73,7 @@ protected:
         const std::string record = cardRecord("Rom 3:23", {"For all have sinned"});
         writeFile(folder_ / "TWO.PAK", record + cardRecord("Rom 6:23", {"For the wages of sin"}));
         const ScriptureCard card = ScriptureCard::fromRecord(record);
-        romans_ = identityOf(card.reference, card.lineFields);
+        romans_ = CardNamer().identityOf(card.reference, card.lineFields);
     }
 
     // Writes the log: the reviews, card n as "Psalm n:1", and a Good review of Rom 3:23 a day ago
@@ -89,7 +89,7 @@ protected:
         grades.push_back(gradeOf(romans_, romansTime_, Rating::Good, "t:1", "TWO.PAK"));
         grades.push_back(
             gradeOf(romans_, romansTime_ + std::chrono::minutes(1), std::nullopt, "t:2", "TWO.PAK"));
-        ReviewLog(database(), Scheduling(), ReviewLog::Access::ReadWrite).addAll(grades);
+        ReviewLog(database(), ReviewLog::Access::ReadWrite, SchedulingSettings{}).store().addAll(grades);
     }
     std::filesystem::path database() const { return folder_ / "progress.sqlite3"; }
     ProgramRun run(const std::vector<std::string>& arguments) const {

@@ -23,7 +23,7 @@ protected:
         const std::string a = cardRecord("Rom 3:23", {"For all have sinned"});
         writeFile(folder_ / "TWO.PAK", a + cardRecord("Rom 6:23", {"For the wages of sin"}));
         const ScriptureCard card = ScriptureCard::fromRecord(a);
-        romans_ = identityOf(card.reference, card.lineFields);
+        romans_ = CardNamer().identityOf(card.reference, card.lineFields);
         for (const std::string machine : {"laptop", "desktop"}) {
             fs::create_directories(folder_ / machine);
             fs::create_directories(folder_ / (machine + "-sync"));
@@ -33,10 +33,11 @@ protected:
     fs::path syncFolder(const std::string& machine) const { return folder_ / (machine + "-sync"); }
     // A grade of Rom 3:23 given on the machine, `daysAgo`.
     void grade(const std::string& machine, const std::string& uid, int daysAgo, Rating rating) const {
-        ReviewLog(database(machine), Scheduling(), ReviewLog::Access::ReadWrite)
-            .add({uid, romans_, now_ - days(daysAgo),
-                  rating == Rating::Again ? Grade::NeedsStudy : Grade::Known, rating,
-                  DrillDirection::ReferenceToVerse, ReviewMode::Drill, "TWO.PAK"});
+        ReviewLog(database(machine), ReviewLog::Access::ReadWrite, SchedulingSettings{})
+            .store()
+            .add(Review{uid, romans_, now_ - days(daysAgo),
+                        rating == Rating::Again ? Grade::NeedsStudy : Grade::Known, rating,
+                        DrillDirection::ReferenceToVerse, ReviewMode::Drill, "TWO.PAK"});
     }
     ProgramRun run(const std::string& machine, std::vector<std::string> arguments,
                    std::vector<std::string> settings = {}) const {
@@ -118,8 +119,10 @@ TEST_F(SyncCommands, AMachineKeepsItsNameAcrossRuns) {
     for (const auto& entry : fs::directory_iterator(syncFolder("laptop")))
         journals.push_back(entry.path().filename().string());
     ASSERT_EQ(journals.size(), 1U);
-    const std::string kept =
-        ReviewLog(database("laptop"), Scheduling(), ReviewLog::Access::ReadOnly).keptDeviceName().value();
+    const std::string kept = ReviewLog(database("laptop"), ReviewLog::Access::ReadOnly, SchedulingSettings{})
+                                 .meta()
+                                 .keptDeviceName()
+                                 .value();
     EXPECT_EQ(journals[0], "corvalin-" + kept + ".reviews");
     const std::string journal = readFile(syncFolder("laptop") / journals[0]);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 2);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drill/today_queue.h"
+#include "drill/practice_queue.h"
 #include "drill/word_mask.h"
 #include "support/pack_records.h"
 

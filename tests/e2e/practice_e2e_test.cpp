@@ -15,7 +15,7 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::string_view kDone = "Today's review is done.";
-constexpr std::string_view kTakeBack = "Backspace takes back the last grade";
+constexpr std::string_view kTakeBack = "Backspace takes it back";
 
 std::string trimmed(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
@@ -193,7 +193,10 @@ TEST_F(Practice, BackspaceAfterAGradeAsksTheCardAgainAndTakesItsRowFromTheLog) {
     drillKnown("2026-12-01 09:00:00", "ONE.PAK");
     const auto today = startAt("2027-01-15 09:00:00", {"today", "ONE.PAK"});
     const std::string first = grade(*today, '2');
-    ASSERT_TRUE(today->waitForText(24, 1, kTakeBack)) << today->numberedScreen();
+    // The bottom line tells what the grade did, and that it can be taken back.
+    ASSERT_TRUE(
+        today->waitForText(24, 1, trimmed(first) + ": again in this session.  " + std::string(kTakeBack)))
+        << today->numberedScreen();
     EXPECT_TRUE(today->waitForText(3, 18, " # CORRECT = 0")) << today->numberedScreen();
     // The grade is written by a thread of its own, a moment after the next question shows.
     EXPECT_TRUE(today->waitFor([&] { return loggedGrades() == 3; })) << loggedGrades();

@@ -117,7 +117,9 @@ TEST_F(Progress, ASyncFolderOutOfReachIsSaidOnceAndTheJournalCatchesUpWhenItIsBa
     EXPECT_TRUE(shows(24, 1, "Grades are not synced: cannot read " + sync.string())) << screenForMessage();
     grade(session(), '1');
     grade(session(), '1');
-    EXPECT_EQ(session().text(24, 1, 22), std::string(22, ' ')) << screenForMessage();
+    // Told once: the bottom line tells what the last grade did instead.
+    EXPECT_EQ(session().row(24).find("synced"), std::string::npos) << screenForMessage();
+    EXPECT_NE(session().row(24).find(": next review in 2 days ("), std::string::npos) << screenForMessage();
     std::filesystem::create_directories(sync);
     grade(session(), '1');
     ASSERT_TRUE(shows(17, 18, kQuizzed));

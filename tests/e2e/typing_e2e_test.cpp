@@ -1,5 +1,5 @@
 // The typed drill as a user meets it: `corvalin drill PACK --type`, each key showing the next
-// word of the verse in its place and colour, then the grade proposed.
+// word of the verse in its place and colour, then the rating proposed, in words.
 
 #include "program_fixture.h"
 #include "support/pack_records.h"
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(TypedDrill, AVerseTypedRightShowsEveryWordInTheDrillsColourAndProposesOne) {
+TEST_F(TypedDrill, AVerseTypedRightShowsEveryWordInTheDrillsColourAndProposesGood) {
     ASSERT_TRUE(startTyping({"ONE.PAK"}));
     EXPECT_EQ(session().text(8, 6, 30), std::string(30, ' ')) << "the verse shows before it is typed";
     session().type(std::string(kRightKeys.substr(0, 3)));
@@ -69,7 +69,7 @@ TEST_F(TypedDrill, AVerseTypedRightShowsEveryWordInTheDrillsColourAndProposesOne
     EXPECT_TRUE(wordIn(1, 23, "12", kYellow));
     EXPECT_TRUE(wordIn(2, 5, "(a)", kYellow));
     EXPECT_TRUE(wordIn(2, 9, "light.\"", kYellow));
-    ASSERT_TRUE(verdict("10 of 10 words:  grade 1 proposed, Enter takes it"));
+    ASSERT_TRUE(verdict("10 of 10 words:  Good: no slip, Enter takes it"));
     EXPECT_TRUE(shows(23, 31, kGradePrompt));
     session().press(Key::Enter);
     EXPECT_TRUE(shows(17, 18, kQuizzed));
@@ -84,7 +84,7 @@ TEST_F(TypedDrill, ACardWithoutAVerseToTypeIsLeftOutWithANote) {
     const bool toldAtOnce = session().text(24, 1, static_cast<int>(kNote.size())) == kNote;
     EXPECT_TRUE(shows(7, 36, "John 3:16")) << "the only card to ask";
     session().type("fgsltw");
-    ASSERT_TRUE(verdict("6 of 6 words:  grade 1 proposed, Enter takes it"));
+    ASSERT_TRUE(verdict("6 of 6 words:  Good: no slip, Enter takes it"));
     session().press(Key::Enter);
     EXPECT_TRUE(shows(17, 18, kQuizzed));
     EXPECT_TRUE(shows(3, 1, " # ASKED = 1"));
@@ -92,15 +92,17 @@ TEST_F(TypedDrill, ACardWithoutAVerseToTypeIsLeftOutWithANote) {
     EXPECT_TRUE(toldAtOnce || shows(24, 1, kNote));
 }
 
-TEST_F(TypedDrill, AWrongLetterShowsThatWordInLightRedAndProposesTwo) {
+// A slip or two is a verse remembered with effort: Hard, which Enter takes, and which the drill
+// counts as known.
+TEST_F(TypedDrill, AWrongLetterShowsThatWordInLightRedAndProposesHard) {
     ASSERT_TRUE(startTyping({"ONE.PAK"}));
     session().type("tx" + std::string(kRightKeys.substr(2)));
     EXPECT_TRUE(wordIn(1, 1, "\"Thy", kYellow));
     EXPECT_TRUE(wordIn(1, 6, "word", kLightRed));
-    ASSERT_TRUE(verdict("9 of 10 words:  grade 2 proposed, Enter takes it"));
+    ASSERT_TRUE(verdict("9 of 10 words:  Hard: 1 slip, Enter takes it"));
     session().press(Key::Enter);
     EXPECT_TRUE(shows(17, 18, kQuizzed));
-    EXPECT_TRUE(shows(3, 18, " # CORRECT = 0"));
+    EXPECT_TRUE(shows(3, 18, " # CORRECT = 1"));
 }
 
 TEST_F(TypedDrill, AHintShowsAWordInItsOwnColourAndEscGivesUpTheRestInRed) {
@@ -110,7 +112,7 @@ TEST_F(TypedDrill, AHintShowsAWordInItsOwnColourAndEscGivesUpTheRestInRed) {
     session().press(Key::Escape);
     EXPECT_TRUE(wordIn(1, 11, "is", kRed));
     EXPECT_TRUE(wordIn(2, 9, "light.\"", kRed));
-    ASSERT_TRUE(verdict("1 of 10 words:  grade 2 proposed, Enter takes it"));
+    ASSERT_TRUE(verdict("1 of 10 words:  Again: 9 slips, Enter takes it"));
     session().type("1");  // the user's own grade over the proposal
     EXPECT_TRUE(shows(3, 18, " # CORRECT = 1"));
 }
@@ -129,8 +131,8 @@ TEST_P(TypedReference, IsRightWhenItNamesTheSameVerses) {
     session().type(GetParam().typed);
     session().press(Key::Enter);
     EXPECT_TRUE(shows(7, 36, "John 3:16"));
-    EXPECT_TRUE(verdict(GetParam().right ? "The same verses:  grade 1 proposed, Enter takes it"
-                                         : "Not the same verses:  grade 2 proposed, Enter takes it"));
+    EXPECT_TRUE(verdict(GetParam().right ? "Good: the same verses, Enter takes it"
+                                         : "Again: not the same verses, Enter takes it"));
     EXPECT_TRUE(session().style(16, 31).foreground.isIndexed(GetParam().right ? kYellow : kLightRed));
 }
 

@@ -10,7 +10,7 @@ namespace {
 CardIdentity identity(const std::string& reference, const std::array<std::string, 6>& lines,
                       const VerseNamer& namer = {}) {
     const ScriptureCard card = ScriptureCard::fromRecord(cardRecord(reference, lines));
-    return identityOf(card.reference, card.lineFields, namer);
+    return CardNamer(namer).identityOf(card.reference, card.lineFields);
 }
 
 TEST(CardName, IsTheReferenceAndTheVerseWithoutTheBlanksAtTheirEnds) {

@@ -20,37 +20,34 @@ using std::chrono::hours;
 using std::chrono::sys_days;
 using std::chrono::sys_seconds;
 
-const Scheduling kUtcDays(0);
+// Days counted in UTC from midnight, so that the test's days are plain dates.
+const SchedulingSettings kUtcDays{0, kDefaultDesiredRetention};
+const Scheduling kUtcScheduling(kUtcDays, kFsrs6DefaultWeights);
 
 class ProgressKeeperTest : public testing::PackFolderTest {
 protected:
     sys_seconds now_ = sys_days(std::chrono::year(2026) / 12 / 24) + hours(9);
+    ReviewSession session_;  // of the drill under way
     ProgressKeeper keeper(const std::filesystem::path& database = "progress.sqlite3") {
         return ProgressKeeper({database, kUtcDays, {}, "test"}, [this] { return now_; });
     }
-    // A grade as the drill gives it: rated, or (a card's later grades in one drill) logged only.
-    Review grade(const std::string& name, int value, bool rated = true) const {
-        std::optional<Rating> rating;
-        if (rated) rating = value == 1 ? Rating::Good : Rating::Again;
-        return {{},
-                identityOfName(name, {}),
-                now_,
-                static_cast<Grade>(value),
-                rating,
-                DrillDirection::ReferenceToVerse,
-                ReviewMode::Drill,
-                "/packs/THREE.PAK"};
+    // A drill's answer, with this key, to a card known by its name.
+    CardAnswer give(ProgressKeeper& progress, const std::string& name, Grade key) {
+        return progress.answer({identityOfName(name, {}), DrillDirection::ReferenceToVerse, ReviewMode::Drill,
+                                "/packs/THREE.PAK"},
+                               Response{key, std::nullopt}, session_);
     }
     std::optional<CardState> stateOf(ProgressKeeper& progress, const std::string& name) {
         return progress.standings(std::vector{name}, 0).front().standing.state;
     }
-    ReviewDay today() const { return kUtcDays.calendar.dayOf(now_); }
+    ReviewDay today() const { return kUtcScheduling.calendar.dayOf(now_); }
     // A log with a grade in it.
     void makeLog() {
         ProgressKeeper made = keeper();
         made.beginDrill();
-        made.record(grade("zero", 1));
+        give(made, "zero", Grade::Known);
         made.finish(std::chrono::seconds(10));
+        session_ = {};
     }
 };
 
@@ -95,7 +92,7 @@ private:
 // Waits, for as long as a slow machine may need, until `condition` holds.
 template <typename Condition>
 bool eventually(Condition condition) {
-    for (int tries = 0; tries < 500; ++tries) {
+    for (int tries = 0; tries < 2000; ++tries) {
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -105,10 +102,10 @@ bool eventually(Condition condition) {
 TEST_F(ProgressKeeperTest, RatedGradesScheduleTheirCardsAndEveryGradeIsLogged) {
     ProgressKeeper progress = keeper();
     progress.beginDrill();
-    EXPECT_TRUE(progress.record(grade("one", 1)).starts_with("test:"));
-    progress.record(grade("two", 2));
-    progress.record(grade("two", 3, false));  // the instant review: logged only
-    progress.record(grade("three", 1));
+    EXPECT_TRUE(give(progress, "one", Grade::Known).review.uid.starts_with("test:"));
+    give(progress, "two", Grade::NeedsStudy);
+    EXPECT_FALSE(give(progress, "two", Grade::InstantReview).review.rating);  // logged only
+    give(progress, "three", Grade::Known);
     EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
 
     ProgressKeeper reading = keeper();
@@ -122,11 +119,14 @@ TEST_F(ProgressKeeperTest, RatedGradesScheduleTheirCardsAndEveryGradeIsLogged) {
     now_ += days(1);
     ProgressKeeper later = keeper();
     later.beginDrill();
-    later.record(grade("two", 1));
-    later.record(grade("two", 1, false));  // logged only
+    session_ = {};
+    later.knowCards(std::vector<std::string>{"two"}, session_);
+    const CardAnswer known = give(later, "two", Grade::Known);
+    EXPECT_FALSE(give(later, "two", Grade::Known).review.rating);  // the card's second answer: logged only
     later.finish(std::chrono::seconds(10));
     const std::vector<DayReview> reviews{{today() - 1, Rating::Again}, {today(), Rating::Good}};
-    const CardState expected = *kUtcDays.scheduler.replay(reviews);
+    const CardState expected = *kUtcScheduling.scheduler.replay(reviews);
+    EXPECT_EQ(known.after, expected) << "worked out where it was given, from the state the log told";
     const CardState two = *stateOf(later, "two");
     EXPECT_NEAR(two.stability, expected.stability, 1e-9);
     EXPECT_EQ(two.due, expected.due);
@@ -134,7 +134,7 @@ TEST_F(ProgressKeeperTest, RatedGradesScheduleTheirCardsAndEveryGradeIsLogged) {
                                         identityOfName("three", {})};
     std::size_t logged = 0;
     for (const CardHistory& history :
-         ReviewLog("progress.sqlite3", kUtcDays, ReviewLog::Access::ReadOnly).histories(all)) {
+         ReviewLog("progress.sqlite3", ReviewLog::Access::ReadOnly, kUtcDays).reader().histories(all)) {
         logged += history.grades.size();
     }
     EXPECT_EQ(logged, 6U);
@@ -148,16 +148,16 @@ TEST_F(ProgressKeeperTest, TheWeightsTheLogKeepsScheduleTheDrill) {
     fit.weights = kFsrs6DefaultWeights;
     fit.weights[2] = 20.0;  // the first stability of Good
     fit.time = now_;
-    ReviewLog("progress.sqlite3", kUtcDays, ReviewLog::Access::ReadWrite).keepFit(fit);
+    ReviewLog("progress.sqlite3", ReviewLog::Access::ReadWrite, kUtcDays).keepFit(fit);
 
     ProgressKeeper progress = keeper();
     EXPECT_NEAR(stateOf(progress, "zero")->stability, 20.0, 1e-9);
     progress.beginDrill();
-    progress.record(grade("one", 1));
+    EXPECT_NEAR(give(progress, "one", Grade::Known).after->stability, 20.0, 1e-9);
     progress.finish(std::chrono::seconds(10));
     EXPECT_NEAR(stateOf(progress, "one")->stability, 20.0, 1e-9);
     EXPECT_EQ(stateOf(progress, "one")->due, today() + 20);
-    EXPECT_EQ(ReviewLog("progress.sqlite3", kUtcDays, ReviewLog::Access::ReadOnly).keptFit()->weights,
+    EXPECT_EQ(ReviewLog("progress.sqlite3", ReviewLog::Access::ReadOnly, kUtcDays).meta().keptFit()->weights,
               fit.weights);
 }
 
@@ -170,14 +170,14 @@ TEST_F(ProgressKeeperTest, ACardEditedKeepsItsHistory) {
     const std::string afterName = cardName(after.reference, after.lineFields);
     ProgressKeeper progress = keeper();
     progress.beginDrill();
-    progress.record(grade(beforeName, 1));
+    give(progress, beforeName, Grade::Known);
     progress.waitUntilWritten(std::chrono::seconds(10));
     EXPECT_FALSE(stateOf(progress, afterName)) << "another text is another card";
 
     progress.cardEdited(before, after);
     ASSERT_TRUE(stateOf(progress, afterName));
     EXPECT_EQ(stateOf(progress, afterName)->reviews, 1);
-    progress.record(grade(afterName, 1));
+    give(progress, afterName, Grade::Known);
     progress.waitUntilWritten(std::chrono::seconds(10));
     EXPECT_EQ(stateOf(progress, afterName)->reviews, 2) << "graded on as one card";
     EXPECT_EQ(progress.takeNotice(), std::nullopt);
@@ -186,9 +186,8 @@ TEST_F(ProgressKeeperTest, ACardEditedKeepsItsHistory) {
 TEST_F(ProgressKeeperTest, AGradeTakenBackIsGoneFromTheLog) {
     ProgressKeeper progress = keeper();
     progress.beginDrill();
-    progress.record(grade("one", 1));
-    const std::string uid = progress.record(grade("two", 2));
-    progress.withdraw(uid);
+    give(progress, "one", Grade::Known);
+    progress.takeBack(give(progress, "two", Grade::NeedsStudy));
     progress.finish(std::chrono::seconds(10));
     ProgressKeeper reading = keeper();
     EXPECT_TRUE(stateOf(reading, "one"));
@@ -199,7 +198,7 @@ TEST_F(ProgressKeeperTest, ALogThatCannotBeKeptIsSaidOnceAndNothingElseChanges) 
     writeFile("progress.sqlite3", std::string(2048, '!'));
     ProgressKeeper progress = keeper();
     progress.beginDrill();
-    progress.record(grade("one", 1));
+    give(progress, "one", Grade::Known);
     EXPECT_FALSE(stateOf(progress, "one"));
     const std::optional<std::string> notice = progress.takeNotice();
     ASSERT_TRUE(notice);
@@ -214,7 +213,7 @@ TEST_F(ProgressKeeperTest, ALogThatCannotBeKeptIsSaidOnceAndNothingElseChanges) 
 TEST_F(ProgressKeeperTest, KeepsNothingWhenOffAndOpensNothingBeforeTheFirstDrill) {
     ProgressKeeper off;
     off.beginDrill();
-    off.record(grade("one", 1));
+    EXPECT_EQ(give(off, "one", Grade::Known).review.uid, "") << "nothing kept";
     EXPECT_FALSE(stateOf(off, "one"));
     EXPECT_EQ(off.takeNotice(), std::nullopt);
 
@@ -274,20 +273,14 @@ TEST_F(ProgressKeeperTest, ACardTheLogKnowsByItsVersesIsGradedWithoutTheBible) {
         ProgressKeeper made({"progress.sqlite3", kUtcDays, namer, "test"}, [this] { return now_; });
         made.beginDrill();
         for (const CardIdentity& card : {made.identityOf("John 3:16", verse), made.identityOf("Memo", memo)})
-            made.record({{},
-                         card,
-                         now_,
-                         Grade::Known,
-                         Rating::Good,
-                         DrillDirection::ReferenceToVerse,
-                         ReviewMode::Drill,
-                         "P"});
+            made.answer({card, DrillDirection::ReferenceToVerse, ReviewMode::Drill, "P"},
+                        {Grade::Known, std::nullopt}, session_);
         made.finish(std::chrono::seconds(10));
     }
     asked = 0;
     ProgressKeeper progress({"progress.sqlite3", kUtcDays, namer, "test"}, [this] { return now_; });
     progress.beginDrill();
-    progress.knowCards(std::vector{cardName("John 3:16", verse), cardName("Memo", memo)});
+    progress.knowCards(std::vector{cardName("John 3:16", verse), cardName("Memo", memo)}, session_);
     EXPECT_EQ(progress.identityOf("John 3:16", verse).key, "verses:John.3.16");
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(progress.identityOf("Memo", memo).key, identityOfName(cardName("Memo", memo), {}).key);
@@ -301,8 +294,8 @@ TEST_F(ProgressKeeperTest, GradesWaitWhileAnotherProgramHoldsTheLogAndAreWritten
     LogHolder holder("progress.sqlite3");
     ProgressKeeper progress = keeper();
     progress.beginDrill();
-    progress.record(grade("one", 1));
-    progress.record(grade("two", 1));
+    give(progress, "one", Grade::Known);
+    give(progress, "two", Grade::Known);
     std::optional<std::string> notice;
     EXPECT_TRUE(eventually([&] { return (notice = progress.takeNotice()).has_value(); }));
     EXPECT_EQ(notice.value_or("").rfind("2 grades wait to be written", 0), 0U) << notice.value_or("");
@@ -327,7 +320,7 @@ TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByT
         // The grade cannot be written yet, and the program is killed right after it.
         ProgressKeeper progress = keeper();
         progress.beginDrill();
-        progress.record(grade("killed", 1));
+        give(progress, "killed", Grade::Known);
         ::kill(::getpid(), SIGKILL);
     }
     int status = 0;
@@ -337,7 +330,7 @@ TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByT
 
     ProgressKeeper next = keeper();
     next.beginDrill();
-    next.record(grade("next", 1));
+    give(next, "next", Grade::Known);
     EXPECT_EQ(next.finish(std::chrono::seconds(10)), 0);
     ProgressKeeper reading = keeper();
     EXPECT_TRUE(stateOf(reading, "killed"));

@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "base/failure.h"
-#include "progress/log/kept_scheduling.h"
+#include "progress/log/log_schema.h"
 #include "standing_text.h"
 #include "support/ordinary_user.h"
 #include "support/pack_folder.h"
@@ -34,6 +34,7 @@ using std::chrono::sys_seconds;
 
 // Days counted in UTC from midnight, so that the test's days are plain dates.
 const Scheduling kUtcDays(0);
+const SchedulingSettings kUtc = kUtcDays.settings();
 const sys_seconds kStart = sys_days(std::chrono::year(2026) / 3 / 1) + hours(9);
 
 sys_seconds at(int day, int hour = 0) { return kStart + days(day) + hours(hour); }
@@ -46,8 +47,8 @@ Review review(sys_seconds time, const std::string& name, std::optional<Rating> r
             ReviewMode::Drill, "/packs/JOHN.PAK"};
 }
 
-ReviewLog writer(const char* path = "progress.sqlite3", const Scheduling& scheduling = kUtcDays) {
-    return ReviewLog(path, scheduling, Access::ReadWrite);
+ReviewLog writer(const char* path = "progress.sqlite3", const SchedulingSettings& scheduling = kUtc) {
+    return ReviewLog(path, Access::ReadWrite, scheduling);
 }
 
 // What the sqlite3 program prints for a query of the log.
@@ -61,12 +62,12 @@ std::string queried(const std::string& sql, const char* database = "progress.sql
 
 std::size_t gradesOf(const ReviewLog& log, const std::string& name) {
     const CardIdentity asked = card(name);
-    const std::vector<CardHistory> found = log.histories(std::span(&asked, 1));
+    const std::vector<CardHistory> found = log.reader().histories(std::span(&asked, 1));
     return found.empty() ? 0 : found.front().grades.size();
 }
 
 CardStanding standingOf(const ReviewLog& log, const std::string& name, std::optional<ReviewDay> since = 0) {
-    return log.standings(std::vector{name}, since, {}).front().standing;
+    return log.reader().standings(std::vector{name}, since, {}).front().standing;
 }
 
 ReviewDay dayOf(sys_seconds moment) { return kUtcDays.calendar.dayOf(moment); }
@@ -74,15 +75,15 @@ ReviewDay dayOf(sys_seconds moment) { return kUtcDays.calendar.dayOf(moment); }
 TEST_F(ReviewLogTest, KeepsEveryGradeAcrossOpensWithEachCardTextOnce) {
     {
         ReviewLog log = writer();
-        log.add(review(at(0), "B\nverse"));
-        log.add({"m:1", card("A\nverse"), at(-1), Grade::NeedsStudy, Rating::Again,
-                 DrillDirection::VerseToReference, ReviewMode::Retest, "/packs/X.PAK"});
-        log.add({"m:2", card("A\nverse"), at(1), Grade::InstantReview, std::nullopt,
-                 DrillDirection::VerseToReference, ReviewMode::Retest, "/packs/X.PAK"});
+        log.store().add(review(at(0), "B\nverse"));
+        log.store().add(Review{"m:1", card("A\nverse"), at(-1), Grade::NeedsStudy, Rating::Again,
+                               DrillDirection::VerseToReference, ReviewMode::Retest, "/packs/X.PAK"});
+        log.store().add(Review{"m:2", card("A\nverse"), at(1), Grade::InstantReview, std::nullopt,
+                               DrillDirection::VerseToReference, ReviewMode::Retest, "/packs/X.PAK"});
     }
-    const ReviewLog log(std::filesystem::path("progress.sqlite3"), kUtcDays, Access::ReadOnly);
+    const ReviewLog log(std::filesystem::path("progress.sqlite3"), Access::ReadOnly, kUtc);
     const std::vector<CardIdentity> asked{card("A\nverse"), card("B\nverse"), card("C")};
-    const std::vector<CardHistory> found = log.histories(asked);
+    const std::vector<CardHistory> found = log.reader().histories(asked);
     ASSERT_EQ(found.size(), 2U);  // C was never graded
     EXPECT_EQ(found[0].card, card("A\nverse"));
     ASSERT_EQ(found[0].grades.size(), 2U);
@@ -103,7 +104,7 @@ TEST_F(ReviewLogTest, KeepsEveryGradeAcrossOpensWithEachCardTextOnce) {
               "/packs/JOHN.PAK|1|3|1|drill\n"
               "/packs/X.PAK|3||2|retest\n");
     EXPECT_EQ(queried("PRAGMA journal_mode"), "wal\n");
-    EXPECT_EQ(queried("PRAGMA user_version"), std::to_string(ReviewLog::schemaVersion()) + "\n");
+    EXPECT_EQ(queried("PRAGMA user_version"), std::to_string(logSchemaVersion()) + "\n");
     EXPECT_EQ(queried("PRAGMA application_id"), std::to_string(0x4352564C) + "\n");
 }
 
@@ -113,7 +114,7 @@ TEST_F(ReviewLogTest, KeepsEachCardsScheduleAndDaysAsItsGradesAreWritten) {
     for (const Review& grade :
          {review(at(0), "A", Rating::Good, "m:1"), review(at(0, 2), "A", std::nullopt, "m:2"),
           review(at(3), "A", Rating::Again, "m:3"), review(at(3), "A", Rating::Again, "m:3")}) {
-        log.add(grade);
+        log.store().add(grade);
     }
     const CardStanding standing = standingOf(log, "A");
     const std::vector<DayReview> rated{{dayOf(at(0)), Rating::Good}, {dayOf(at(3)), Rating::Again}};
@@ -138,8 +139,8 @@ TEST_F(ReviewLogTest, KeepsEachCardsScheduleAndDaysAsItsGradesAreWritten) {
     EXPECT_EQ(queried("SELECT count(*) FROM reviews"), "3\n");
 
     // Taken back, with all it changed.
-    EXPECT_TRUE(log.withdraw("m:3"));
-    EXPECT_FALSE(log.withdraw("m:3"));
+    EXPECT_TRUE(log.store().withdraw("m:3"));
+    EXPECT_FALSE(log.store().withdraw("m:3"));
     const CardStanding before = standingOf(log, "A");
     EXPECT_EQ(before.state->lapses, 0);
     EXPECT_EQ(before.state->due, kUtcDays.scheduler.review(std::nullopt, rated[0]).due);
@@ -155,11 +156,11 @@ TEST_F(ReviewLogTest, KnowsACardByItsVersesAcrossTextsAndSpellings) {
     ReviewLog log = writer();
     Review grade = review(at(0), "Ps 119:11\nThy word have I hid");
     grade.card = identityOfName(grade.card.name, namer);
-    log.add(grade);
+    log.store().add(grade);
     // Another spelling, and a corrected text: the same card, found before the Bible is asked.
     const std::vector<std::string> names{"Psalm 119:11\nThy word have I hid in mine heart",
                                          "Ps 119:11\nThy word have I hid"};
-    const std::vector<KnownCard> found = log.standings(names, 0, namer);
+    const std::vector<KnownCard> found = log.reader().standings(names, 0, CardNamer(namer));
     EXPECT_EQ(found[0].key, "verses:Ps.119.11");
     EXPECT_TRUE(found[0].standing.state);
     EXPECT_EQ(found[1].key, found[0].key);
@@ -167,7 +168,7 @@ TEST_F(ReviewLogTest, KnowsACardByItsVersesAcrossTextsAndSpellings) {
 }
 
 TEST_F(ReviewLogTest, MakesItsFolderAndRefusesWhatIsNoLogOfItsOwnUntouched) {
-    writer("deep/er/progress.sqlite3").add(review(at(0), "A"));
+    writer("deep/er/progress.sqlite3").store().add(review(at(0), "A"));
     EXPECT_EQ(gradesOf(writer("deep/er/progress.sqlite3"), "A"), 1U);
 
     writeFile("garbage.sqlite3", std::string(4096, 'x'));
@@ -184,7 +185,7 @@ TEST_F(ReviewLogTest, MakesItsFolderAndRefusesWhatIsNoLogOfItsOwnUntouched) {
     const std::string before = readFile("other.db");
     for (const Access access : {Access::ReadOnly, Access::ReadWrite}) {
         try {
-            ReviewLog("other.db", kUtcDays, access);
+            ReviewLog("other.db", access, kUtc);
             ADD_FAILURE() << "opened";
         } catch (const Failure& refused) {
             EXPECT_NE(std::string(refused.what()).find("is not a corvalin progress log"), std::string::npos)
@@ -226,13 +227,13 @@ TEST_F(ReviewLogTest, BringsAFirstLogUpToDate) {
     ASSERT_EQ(queried(v1), "");
     // Read as it is, in memory, by a reader: nothing written.
     const std::string before = readFile("progress.sqlite3");
-    EXPECT_TRUE(standingOf(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly), "Memo\nPray").state);
+    EXPECT_TRUE(standingOf(ReviewLog("progress.sqlite3", Access::ReadOnly, kUtc), "Memo\nPray").state);
     EXPECT_EQ(readFile("progress.sqlite3"), before);
 
     const VerseNamer namer = [](std::string_view reference) -> std::optional<std::string> {
         return reference.ends_with("119:11") ? std::optional<std::string>("Ps.119.11") : std::nullopt;
     };
-    const ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadWrite, namer);
+    const ReviewLog log("progress.sqlite3", Access::ReadWrite, kUtc, CardNamer(namer));
     EXPECT_EQ(queried("SELECT key FROM cards ORDER BY key"), "text:Memo\nPray\nverses:Ps.119.11\n");
     // The two texts of one verse are one card with the grades of both.
     const CardStanding verse = standingOf(log, "Ps 119:11\nThy word");
@@ -240,8 +241,9 @@ TEST_F(ReviewLogTest, BringsAFirstLogUpToDate) {
     EXPECT_EQ(verse.state->reviews, 2);
     EXPECT_EQ(queried("PRAGMA application_id"), std::to_string(0x4352564C) + "\n");
     // Every grade it held was given on this machine, and goes into its journal with a uid of its.
-    ReviewLog written("progress.sqlite3", kUtcDays, Access::ReadWrite);
-    const OwnEntries own = written.ownEntriesAfter(0, 10, "here");
+    ReviewLog written("progress.sqlite3", Access::ReadWrite, kUtc);
+    written.store().giveUidsToOldGrades("here");
+    const OwnEntries own = written.reader().ownEntriesAfter(0, 10);
     EXPECT_EQ(own.through, 3);
     ASSERT_EQ(own.entries.size(), 3U);
     EXPECT_EQ(std::get<Review>(own.entries[0]).uid, "here:1");
@@ -254,9 +256,9 @@ TEST_F(ReviewLogTest, BringsAFirstLogUpToDate) {
 TEST_F(ReviewLogTest, KeepsEachCardsRecentDaysInOneRowAsTheTableOfDaysTellsThem) {
     {
         ReviewLog log = writer();
-        for (const int day : {0, 1, 1, 5, 40, 41}) log.add(review(at(day), "A", Rating::Good));
-        log.add(review(at(41, 1), "A", Rating::Again));
-        log.add(review(at(3), "B", std::nullopt));  // graded, never rated
+        for (const int day : {0, 1, 1, 5, 40, 41}) log.store().add(review(at(day), "A", Rating::Good));
+        log.store().add(review(at(41, 1), "A", Rating::Again));
+        log.store().add(review(at(3), "B", std::nullopt));  // graded, never rated
     }
     const std::string keptBytes = queried("SELECT hex(tallies) FROM recent_days ORDER BY card");
     EXPECT_EQ(std::count(keptBytes.begin(), keptBytes.end(), '\n'), 2) << keptBytes;
@@ -268,16 +270,20 @@ TEST_F(ReviewLogTest, KeepsEachCardsRecentDaysInOneRowAsTheTableOfDaysTellsThem)
         }
         return text;
     };
-    const std::string kept = daysRead(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly));
+    const std::string kept = daysRead(ReviewLog("progress.sqlite3", Access::ReadOnly, kUtc));
     EXPECT_NE(kept.find("[" + std::to_string(dayOf(at(41))) + ": 2 2 1]"), std::string::npos) << kept;
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '['), 6 + 2 + 2 + 1);
 
     // Bytes that are no tallies are passed over for the table.
     ASSERT_EQ(queried("UPDATE recent_days SET tallies = zeroblob(2) WHERE card = 1"), "");
-    EXPECT_EQ(daysRead(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly)), kept);
+    EXPECT_EQ(daysRead(ReviewLog("progress.sqlite3", Access::ReadOnly, kUtc)), kept);
 
-    ASSERT_EQ(queried("DROP TABLE recent_days; PRAGMA user_version = 3"), "");
-    EXPECT_EQ(daysRead(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly)), kept);
+    ASSERT_EQ(
+        queried(
+            "DROP TABLE recent_days; DROP TABLE machines; ALTER TABLE card_states DROP COLUMN first_rated;"
+            " PRAGMA user_version = 3"),
+        "");
+    EXPECT_EQ(daysRead(ReviewLog("progress.sqlite3", Access::ReadOnly, kUtc)), kept);
     EXPECT_EQ(daysRead(writer()), kept);
     EXPECT_EQ(queried("SELECT hex(tallies) FROM recent_days ORDER BY card"), keptBytes);
 }
@@ -289,28 +295,29 @@ TEST_F(ReviewLogTest, ReadsManyCardsInOnePassAsItWouldLookForEach) {
         return reference.ends_with("119:11") ? std::optional<std::string>("Ps.119.11") : std::nullopt;
     };
     {
-        ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadWrite, namer);
+        ReviewLog log("progress.sqlite3", Access::ReadWrite, kUtc, CardNamer(namer));
         for (const char* name : {"B\nb", "Ps 119:11\nThy word", "A\na", "D\nd", "C\nc"}) {
-            log.add({{},
-                     identityOfName(name, namer),
-                     at(0),
-                     Grade::Known,
-                     Rating::Good,
-                     DrillDirection::ReferenceToVerse,
-                     ReviewMode::Drill,
-                     "P"});
+            log.store().add({{},
+                             identityOfName(name, namer),
+                             at(0),
+                             Grade::Known,
+                             Rating::Good,
+                             DrillDirection::ReferenceToVerse,
+                             ReviewMode::Drill,
+                             "P"});
         }
-        log.add(review(at(2), "C\nc", Rating::Again));
-        log.add(review(at(3), "A\na", std::nullopt));
+        log.store().add(review(at(2), "C\nc", Rating::Again));
+        log.store().add(review(at(3), "A\na", std::nullopt));
     }
-    const ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadOnly);
+    const ReviewLog log("progress.sqlite3", Access::ReadOnly, kUtc);
     const std::vector<std::string> names = {"C\nc", "A\na", "never\ngraded", "A\na", "Psalm 119:11\nother",
                                             "B\nb", "D\nd"};
     for (const std::optional<ReviewDay> since : {std::optional<ReviewDay>(), std::optional(dayOf(at(1)))}) {
-        const std::vector<KnownCard> all = log.standings(names, since, namer);
+        const std::vector<KnownCard> all = log.reader().standings(names, since, CardNamer(namer));
         ASSERT_EQ(all.size(), names.size());
         for (std::size_t n = 0; n < names.size(); ++n) {
-            const KnownCard one = log.standings(std::span(&names[n], 1), since, namer).front();
+            const KnownCard one =
+                log.reader().standings(std::span(&names[n], 1), since, CardNamer(namer)).front();
             EXPECT_EQ(all[n].key, one.key) << names[n];
             EXPECT_EQ(textOf(all[n].standing), textOf(one.standing)) << names[n];
         }
@@ -322,25 +329,23 @@ TEST_F(ReviewLogTest, ReadsManyCardsInOnePassAsItWouldLookForEach) {
 
 // A log that may only be read is read: due and stats write nothing.
 TEST_F(ReviewLogTest, ALogThatMayOnlyBeReadIsRead) {
-    writer().add(review(at(0), "A"));
+    writer().store().add(review(at(0), "A"));
     ASSERT_EQ(::chmod("progress.sqlite3", 0444), 0);
     std::filesystem::permissions(folder_, std::filesystem::perms::all);
     testing::expectInChild([] {
         testing::becomeOrdinaryUser();
-        EXPECT_TRUE(standingOf(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly), "A").state);
-        EXPECT_THROW(writer().add(review(at(1), "A")), Failure);
+        EXPECT_TRUE(standingOf(ReviewLog("progress.sqlite3", Access::ReadOnly, kUtc), "A").state);
+        EXPECT_THROW(writer().store().add(review(at(1), "A")), Failure);
     });
 }
 
 // Schedules kept under other settings are made again: in memory by a reader, in the log by a
 // writer.
 TEST_F(ReviewLogTest, OtherSettingsScheduleTheLogAfresh) {
-    writer().add(review(at(0), "A"));
-    FsrsParameters stricter;
-    stricter.desiredRetention = 0.97;
-    const Scheduling other(0, stricter);
+    writer().store().add(review(at(0), "A"));
+    const SchedulingSettings other{0, 0.97};
     const ReviewDay due = standingOf(writer(), "A").state->due;
-    const ReviewLog reader("progress.sqlite3", other, Access::ReadOnly);
+    const ReviewLog reader("progress.sqlite3", Access::ReadOnly, other);
     const ReviewDay sooner = standingOf(reader, "A").state->due;
     EXPECT_LT(sooner, due);
     EXPECT_TRUE(standingOf(reader, "A", std::nullopt).days.empty());  // replayed, without its days
@@ -353,16 +358,16 @@ TEST_F(ReviewLogTest, OtherSettingsScheduleTheLogAfresh) {
 TEST_F(ReviewLogTest, RowsThatCannotBeGradesAreLeftOutAndCounted) {
     {
         ReviewLog log = writer();
-        log.add(review(at(0), "A"));
-        log.add(review(at(1), "A"));
-        log.add(review(at(2), "B"));
+        log.store().add(review(at(0), "A"));
+        log.store().add(review(at(1), "A"));
+        log.store().add(review(at(2), "B"));
     }
     ASSERT_EQ(
         queried(
             "UPDATE reviews SET rating = 1000 WHERE rowid = 2; UPDATE reviews SET time = 9223372036854775000"
             " WHERE rowid = 3; DELETE FROM meta WHERE name = \"schedule\""),
         "");
-    const ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadOnly);
+    const ReviewLog log("progress.sqlite3", Access::ReadOnly, kUtc);
     const CardStanding a = standingOf(log, "A");
     ASSERT_TRUE(a.state);
     EXPECT_EQ(a.state->reviews, 1);
@@ -375,23 +380,23 @@ TEST_F(ReviewLogTest, RowsThatCannotBeGradesAreLeftOutAndCounted) {
 TEST_F(ReviewLogTest, GivesEveryRatedGradeInTheOrderGivenWithTheNumberOfItsCard) {
     {
         ReviewLog log = writer();
-        log.add(review(at(2), "B\nverse", Rating::Hard));
-        log.add(review(at(0), "A\nverse", Rating::Good));
-        log.add(review(at(0, 1), "A\nverse", std::nullopt));
-        log.add(review(at(3), "A\nverse", Rating::Again));
-        log.add({"m:1",
-                 {"A 2\nverse", card("A\nverse").key},
-                 at(4),
-                 Grade::Known,
-                 Rating::Easy,
-                 DrillDirection::ReferenceToVerse,
-                 ReviewMode::Drill,
-                 "/packs/X.PAK"});
+        log.store().add(review(at(2), "B\nverse", Rating::Hard));
+        log.store().add(review(at(0), "A\nverse", Rating::Good));
+        log.store().add(review(at(0, 1), "A\nverse", std::nullopt));
+        log.store().add(review(at(3), "A\nverse", Rating::Again));
+        log.store().add(Review{"m:1",
+                               {"A 2\nverse", card("A\nverse").key},
+                               at(4),
+                               Grade::Known,
+                               Rating::Easy,
+                               DrillDirection::ReferenceToVerse,
+                               ReviewMode::Drill,
+                               "/packs/X.PAK"});
     }
     ASSERT_EQ(queried("UPDATE reviews SET rating = 7 WHERE rowid = 4"), "");
-    const ReviewLog log("progress.sqlite3", kUtcDays, Access::ReadOnly);
+    const ReviewLog log("progress.sqlite3", Access::ReadOnly, kUtc);
     std::vector<std::tuple<std::int64_t, sys_seconds, Rating, std::string>> seen;
-    log.forEachRatedGrade([&](std::int64_t card, const Review& grade) {
+    log.reader().forEachRatedGrade([&](std::int64_t card, const Review& grade) {
         seen.emplace_back(card, grade.time, *grade.rating, grade.pack);
         return true;
     });
@@ -403,13 +408,13 @@ TEST_F(ReviewLogTest, GivesEveryRatedGradeInTheOrderGivenWithTheNumberOfItsCard)
                         {a, at(0), Rating::Good, "/packs/JOHN.PAK"},
                         {a, at(4), Rating::Easy, "/packs/X.PAK"}}));
     EXPECT_EQ(log.unreadableRows(), 1);  // the rating made 7
-    EXPECT_EQ(log.cardNames(), (std::map<std::int64_t, std::string>{{a, "A\nverse"}, {b, "B\nverse"}}));
-    const VerseNamer none;
-    EXPECT_EQ(log.cardsNamed(std::vector<std::string>{"A\nverse", "C\nverse"}, none),
+    EXPECT_EQ(log.reader().cardNames(),
+              (std::map<std::int64_t, std::string>{{a, "A\nverse"}, {b, "B\nverse"}}));
+    EXPECT_EQ(log.reader().cardsNamed(std::vector<std::string>{"A\nverse", "C\nverse"}, CardNamer()),
               std::set<std::int64_t>{a});
 
     int visited = 0;
-    log.forEachRatedGrade([&](std::int64_t, const Review&) { return ++visited < 2; });
+    log.reader().forEachRatedGrade([&](std::int64_t, const Review&) { return ++visited < 2; });
     EXPECT_EQ(visited, 2);
 }
 
@@ -429,16 +434,16 @@ WeightsFit fitWith(double firstGoodStability) {
 // then on are the scheduling of every run that asks the log.
 TEST_F(ReviewLogTest, KeepsFittedWeightsWithEveryScheduleMadeAfreshUnderThem) {
     ReviewLog log = writer();
-    log.add(review(at(0), "A"));
-    EXPECT_FALSE(log.keptFit());
-    EXPECT_EQ(withKeptWeights("progress.sqlite3", kUtcDays).fingerprint(), kUtcDays.fingerprint());
+    log.store().add(review(at(0), "A"));
+    EXPECT_FALSE(log.meta().keptFit());
+    EXPECT_EQ(log.scheduling().fingerprint(), kUtcDays.fingerprint());
 
     const WeightsFit fit = fitWith(20.0);
     log.keepFit(fit);
     // A first Good review: its stability is the weight of Good's first stability.
     EXPECT_DOUBLE_EQ(standingOf(log, "A").state->stability, 20.0);
     const std::optional<WeightsFit> kept =
-        ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly).keptFit();
+        ReviewLog("progress.sqlite3", Access::ReadOnly, kUtc).meta().keptFit();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->weights, fit.weights);
     EXPECT_EQ(kept->time, fit.time);
@@ -446,33 +451,62 @@ TEST_F(ReviewLogTest, KeepsFittedWeightsWithEveryScheduleMadeAfreshUnderThem) {
     EXPECT_EQ(kept->fitted.logLoss, 0.31);
     EXPECT_EQ(kept->defaults.rmseBins, 0.06);
 
-    const Scheduling used = withKeptWeights("progress.sqlite3", kUtcDays);
-    EXPECT_EQ(used.scheduler.parameters().weights, fit.weights);
+    const auto weightsRead = [] {
+        return ReviewLog("progress.sqlite3", Access::ReadOnly, kUtc)
+            .scheduling()
+            .scheduler.parameters()
+            .weights;
+    };
+    EXPECT_EQ(weightsRead(), fit.weights);
+    const Scheduling used(kUtc, fit.weights);
     EXPECT_EQ(queried("SELECT value FROM meta WHERE name = \"schedule\""), used.fingerprint() + "\n");
     // A writer under them finds nothing to do: the states are theirs.
     const std::string states = queried("SELECT * FROM card_states");
-    writer("progress.sqlite3", used).add(review(at(1), "B"));
+    writer().store().add(review(at(1), "B"));
     EXPECT_EQ(queried("SELECT * FROM card_states WHERE card = 1"), states);
 
     // Weights out of their bounds are held within them; a text that is no 21 numbers is none.
     ASSERT_EQ(queried("UPDATE meta SET value = replace(value, \"20,\", \"1000,\") WHERE name = \"weights\""),
               "");
-    EXPECT_EQ(withKeptWeights("progress.sqlite3", kUtcDays).scheduler.parameters().weights[2], 100.0);
+    EXPECT_EQ(weightsRead()[2], 100.0);
     ASSERT_EQ(queried("UPDATE meta SET value = \"0.2,1.3,nan\" WHERE name = \"weights\""), "");
-    EXPECT_FALSE(ReviewLog("progress.sqlite3", kUtcDays, Access::ReadOnly).keptFit());
-    EXPECT_EQ(withKeptWeights("progress.sqlite3", kUtcDays).fingerprint(), kUtcDays.fingerprint());
-    EXPECT_EQ(withKeptWeights("missing.sqlite3", kUtcDays).fingerprint(), kUtcDays.fingerprint());
+    EXPECT_FALSE(ReviewLog("progress.sqlite3", Access::ReadOnly, kUtc).meta().keptFit());
+    EXPECT_EQ(weightsRead(), kFsrs6DefaultWeights);
 }
 
-// A program that opened the log before another scheduled it afresh (weights fitted meanwhile)
-// schedules it again under its own before it writes: no state is of two schedulings.
-TEST_F(ReviewLogTest, AWriterFindingTheLogScheduledAfreshByAnotherSchedulesItAgainFirst) {
+// A program that opened the log before another changed its scheduling (weights fitted meanwhile)
+// takes the change up before it writes, and does not undo it: no state is of two schedulings.
+TEST_F(ReviewLogTest, AWriterFindingTheSchedulingChangedByAnotherTakesItUp) {
     ReviewLog drill = writer();
-    drill.add(review(at(0), "A"));
+    drill.store().add(review(at(0), "A"));
     writer().keepFit(fitWith(20.0));
-    drill.add(review(at(1), "B"));
-    EXPECT_EQ(queried("SELECT value FROM meta WHERE name = \"schedule\""), kUtcDays.fingerprint() + "\n");
-    EXPECT_DOUBLE_EQ(standingOf(drill, "A").state->stability, kFsrs6DefaultWeights[2]);
+    drill.store().add(review(at(1), "B"));
+    const Scheduling fitted(kUtc, fitWith(20.0).weights);
+    EXPECT_EQ(queried("SELECT value FROM meta WHERE name = \"schedule\""), fitted.fingerprint() + "\n");
+    EXPECT_EQ(drill.scheduling().fingerprint(), fitted.fingerprint());
+    EXPECT_DOUBLE_EQ(standingOf(drill, "A").state->stability, 20.0);
+    EXPECT_DOUBLE_EQ(standingOf(drill, "B").state->stability, 20.0);
+}
+
+// Two programs asked for different retentions: the settings asked last are put in force once,
+// when that program opens the log, and each grade after it is written under them by both,
+// rather than the whole log scheduled afresh at each grade by whichever writes it.
+TEST_F(ReviewLogTest, TwoWritersAskingForOtherRetentionsScheduleTheLogAfreshOnceNotAtEachGrade) {
+    const SchedulingSettings lower{0, 0.8};
+    ReviewLog usual = writer();
+    usual.store().add(review(at(0), "A"));
+    const std::string before = queried("SELECT due_day FROM card_states");
+    ReviewLog other = writer("progress.sqlite3", lower);  // the one scheduling afresh
+    const std::string rescheduled = queried("SELECT due_day FROM card_states");
+    EXPECT_NE(rescheduled, before);
+    const std::string inForce = Scheduling(lower, kFsrs6DefaultWeights).fingerprint() + "\n";
+    for (int day = 1; day <= 3; ++day) {
+        usual.store().add(review(at(day), "B" + std::to_string(day)));
+        other.store().add(review(at(day, 1), "C" + std::to_string(day)));
+        EXPECT_EQ(queried("SELECT value FROM meta WHERE name = \"schedule\""), inForce) << day;
+    }
+    EXPECT_EQ(usual.scheduling().settings(), lower) << "taken up";
+    EXPECT_EQ(queried("SELECT due_day FROM card_states WHERE card = 1"), rescheduled);
 }
 
 // Two programs drilling at once, each committing a grade at a time, lose none.
@@ -485,7 +519,7 @@ TEST_F(ReviewLogTest, TwoProgramsWritingAtOnceBothKeepEveryGrade) {
         if (child == 0) {
             try {
                 ReviewLog log = writer();
-                for (int n = 0; n < kEach; ++n) log.add(review(at(n), name));
+                for (int n = 0; n < kEach; ++n) log.store().add(review(at(n), name));
             } catch (const std::exception& problem) {
                 std::fprintf(stderr, "%s\n", problem.what());
                 ::_exit(1);
@@ -509,6 +543,17 @@ TEST_F(ReviewLogTest, TwoProgramsWritingAtOnceBothKeepEveryGrade) {
 namespace corvalin {
 namespace {
 
+// Entries of another machine's journal taken in, as a sync takes them: how many changed the log.
+int takeIn(ReviewLog& log, const std::vector<LogEntry>& entries) {
+    int taken = 0;
+    log.inTransaction([&] {
+        GradeIntake intake(log.store());
+        for (const LogEntry& entry : entries) intake.take(entry);
+        taken = intake.finish();
+    });
+    return taken;
+}
+
 std::vector<std::string> uidsOf(const OwnEntries& own) {
     std::vector<std::string> uids;
     for (const LogEntry& entry : own.entries) {
@@ -530,18 +575,13 @@ TEST_F(ReviewLogTest, TakesInOtherMachinesGradesOnceAndSchedulesThemInTheOrderOf
         review(at(5), "A", Rating::Good, "there:3"), review(at(1), "B", Rating::Good, "there:4")};
     const Review fromHere = review(at(1), "A", Rating::Good, "here:1");
     ReviewLog here = writer("here.sqlite3");
-    here.add(fromHere);
-    CardIds changed;
-    EXPECT_EQ(here.takeIn(fromThere, changed), 4);
-    EXPECT_EQ(here.takeIn(fromThere, changed), 0);
-    EXPECT_EQ(changed.size(), 2U);
-    here.scheduleAfresh(changed);
+    here.store().add(fromHere);
+    EXPECT_EQ(takeIn(here, fromThere), 4);
+    EXPECT_EQ(takeIn(here, fromThere), 0);
 
     ReviewLog there = writer("there.sqlite3");
-    for (const LogEntry& entry : fromThere) there.add(std::get<Review>(entry));
-    CardIds thereChanged;
-    there.takeIn(std::vector<LogEntry>{fromHere}, thereChanged);
-    there.scheduleAfresh(thereChanged);
+    for (const LogEntry& entry : fromThere) there.store().add(std::get<Review>(entry));
+    takeIn(there, {fromHere});
 
     const std::vector<DayReview> inTime{{dayOf(at(0)), Rating::Good},
                                         {dayOf(at(1)), Rating::Good},
@@ -552,15 +592,13 @@ TEST_F(ReviewLogTest, TakesInOtherMachinesGradesOnceAndSchedulesThemInTheOrderOf
         EXPECT_EQ(textOf(standingOf(here, name)), textOf(standingOf(there, name))) << name;
     }
 
-    CardIds takenBack;
-    EXPECT_EQ(here.takeIn(std::vector<LogEntry>{Withdrawal{"there:2"}}, takenBack), 1);
-    here.scheduleAfresh(takenBack);
-    EXPECT_EQ(here.takeIn(fromThere, takenBack), 0);
+    EXPECT_EQ(takeIn(here, {Withdrawal{"there:2"}}), 1);
+    EXPECT_EQ(takeIn(here, fromThere), 0);
     EXPECT_EQ(gradesOf(here, "A"), 3U);
     EXPECT_EQ(standingOf(here, "A").state->lapses, 0);
     // Nor does this machine's own grade come back once taken back.
-    EXPECT_TRUE(here.withdraw("here:1"));
-    here.add(fromHere);
+    EXPECT_TRUE(here.store().withdraw("here:1"));
+    here.store().add(fromHere);
     EXPECT_EQ(gradesOf(here, "A"), 2U);
 }
 
@@ -570,16 +608,14 @@ TEST_F(ReviewLogTest, AGradeDatedAheadByAClockHidesNoCardWhenItsGradesAreReplaye
     const std::vector<LogEntry> given{review(at(30), "A", Rating::Good, "m:1"),
                                       review(at(1), "A", Rating::Again, "m:2")};
     ReviewLog log = writer();
-    for (const LogEntry& entry : given) log.add(std::get<Review>(entry));
+    for (const LogEntry& entry : given) log.store().add(std::get<Review>(entry));
     EXPECT_EQ(standingOf(log, "A").state->due, dayOf(at(1)));
-    log.add(review(at(1, 2), "A", Rating::Good, "m:3"));
-    ASSERT_TRUE(log.withdraw("m:3"));
+    log.store().add(review(at(1, 2), "A", Rating::Good, "m:3"));
+    ASSERT_TRUE(log.store().withdraw("m:3"));
     EXPECT_EQ(standingOf(log, "A").state->due, dayOf(at(1)));
 
     ReviewLog other = writer("other.sqlite3");
-    CardIds changed;
-    other.takeIn(given, changed);
-    other.scheduleAfresh(changed);
+    takeIn(other, given);
     EXPECT_EQ(textOf(standingOf(other, "A")), textOf(standingOf(log, "A")));
 }
 
@@ -587,24 +623,24 @@ TEST_F(ReviewLogTest, AGradeDatedAheadByAClockHidesNoCardWhenItsGradesAreReplaye
 // given, not what it took in; a grade without uid gets one of the machine's.
 TEST_F(ReviewLogTest, ListsTheEntriesGivenOnThisMachineInTheOrderGiven) {
     ReviewLog log = writer();
-    log.add(review(at(0), "A", Rating::Good, "m:10"));
-    log.add(review(at(1), "A"));
-    CardIds changed;
-    log.takeIn(std::vector<LogEntry>{review(at(2), "B", Rating::Good, "other:1")}, changed);
-    log.add(review(at(3), "C", Rating::Good, "m:20"));
-    log.withdraw("m:20");
+    log.store().add(review(at(0), "A", Rating::Good, "m:10"));
+    log.store().add(review(at(1), "A"));
+    takeIn(log, {review(at(2), "B", Rating::Good, "other:1")});
+    log.store().add(review(at(3), "C", Rating::Good, "m:20"));
+    log.store().withdraw("m:20");
     // In the row the grade taken back had: listed where that grade was, and again after.
-    log.add(review(at(4), "C", Rating::Good, "m:30"));
-    EXPECT_EQ(log.lastOwnEntry(), 5);
-    const OwnEntries first = log.ownEntriesAfter(0, 2, "m");
+    log.store().add(review(at(4), "C", Rating::Good, "m:30"));
+    EXPECT_EQ(log.reader().lastOwnEntry(), 5);
+    log.store().giveUidsToOldGrades("m");
+    const OwnEntries first = log.reader().ownEntriesAfter(0, 2);
     EXPECT_EQ(first.through, 2);
     EXPECT_EQ(uidsOf(first), (std::vector<std::string>{"m:10", "m:2"}));
-    const OwnEntries rest = log.ownEntriesAfter(first.through, 10, "m");
+    const OwnEntries rest = log.reader().ownEntriesAfter(first.through, 10);
     EXPECT_EQ(rest.through, 5);
     EXPECT_EQ(uidsOf(rest), (std::vector<std::string>{"m:30", "taken back m:20", "m:30"}));
-    EXPECT_EQ(uidsOf(log.ownEntriesAfter(rest.through, 10, "m")), std::vector<std::string>{});
+    EXPECT_EQ(uidsOf(log.reader().ownEntriesAfter(rest.through, 10)), std::vector<std::string>{});
 
-    const std::vector<MachineGrades> machines = log.machines("m");
+    const std::vector<MachineGrades> machines = log.reader().machines("m");
     ASSERT_EQ(machines.size(), 2U);
     EXPECT_EQ(machines[0].machine, "m");
     EXPECT_EQ(machines[0].grades, 3);

@@ -31,30 +31,32 @@ using std::chrono::hours;
 using std::chrono::sys_days;
 using std::chrono::sys_seconds;
 
-const Scheduling kUtcDays(0);
+// Days counted in UTC from midnight, so that the test's days are plain dates.
+const SchedulingSettings kUtcDays{0, kDefaultDesiredRetention};
 const sys_seconds kMorning = sys_days(std::chrono::year(2026) / 3 / 2) + hours(9);
 const std::vector<std::string> kCards{"John 3:16\nFor God so loved", "Rom 6:23\nFor the wages",
                                       "Ps 23:1\nThe LORD is my shepherd", "1 John 1:9\nIf we confess"};
 
-// A grade of a card of kCards as a drill gives it: 1 known, 2 missed.
-Review gradeOf(int card, sys_seconds time, int grade = 1) {
-    return {{},
-            identityOfName(kCards[static_cast<std::size_t>(card)], {}),
-            time,
-            static_cast<Grade>(grade),
-            grade == 1 ? Rating::Good : Rating::Again,
-            DrillDirection::ReferenceToVerse,
-            ReviewMode::Drill,
-            "/packs/FOUR.PAK"};
+// The first answer of a drill to a card of kCards: 1 known, 2 missed.
+CardAnswer give(ProgressKeeper& progress, int card, int grade = 1) {
+    ReviewSession drill;
+    return progress.answer({identityOfName(kCards[static_cast<std::size_t>(card)], {}),
+                            DrillDirection::ReferenceToVerse, ReviewMode::Drill, "/packs/FOUR.PAK"},
+                           Response{static_cast<Grade>(grade), std::nullopt}, drill);
 }
 
-// A drill's grades, card and grade each, given in turn and all written; gives their uids.
-std::vector<std::string> drillOn(ProgressKeeper& progress, sys_seconds time,
-                                 const std::vector<std::pair<int, int>>& grades) {
+// A drill's grades, card and grade each, given in turn and all written; gives their answers.
+std::vector<CardAnswer> drillOn(ProgressKeeper& progress, const std::vector<std::pair<int, int>>& grades) {
     progress.beginDrill();
-    std::vector<std::string> uids;
-    for (const auto& [card, grade] : grades) uids.push_back(progress.record(gradeOf(card, time, grade)));
+    std::vector<CardAnswer> answers;
+    for (const auto& [card, grade] : grades) answers.push_back(give(progress, card, grade));
     EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    return answers;
+}
+
+std::vector<std::string> uidsOf(const std::vector<CardAnswer>& answers) {
+    std::vector<std::string> uids;
+    for (const CardAnswer& answer : answers) uids.push_back(answer.review.uid);
     return uids;
 }
 
@@ -76,19 +78,22 @@ public:
 
     // A drill at `time`, as the full-screen program runs one: what is new is taken in first, and
     // each grade (1 or 2 for a card of kCards) is appended to the journal once in the log.
-    // Gives the uids of the grades.
-    std::vector<std::string> drill(sys_seconds time, const std::vector<std::pair<int, int>>& grades) const {
+    // Gives the answers.
+    std::vector<CardAnswer> drill(sys_seconds time, const std::vector<std::pair<int, int>>& grades) const {
         ProgressKeeper progress = keeper(time);
         progress.syncGrades();
-        return drillOn(progress, time, grades);
+        return drillOn(progress, grades);
     }
     std::vector<std::string> merge() const { return mergeSyncedGrades(synced()); }
 
-    ReviewLog reader() const { return {database(), kUtcDays, ReviewLog::Access::ReadOnly}; }
+    std::vector<KnownCard> known() const {
+        return ReviewLog(database(), ReviewLog::Access::ReadOnly, kUtcDays)
+            .reader()
+            .standings(kCards, 0, CardNamer());
+    }
     std::vector<std::string> standings() const {
         std::vector<std::string> texts;
-        for (const KnownCard& card : reader().standings(kCards, 0, {}))
-            texts.push_back(textOf(card.standing));
+        for (const KnownCard& card : known()) texts.push_back(textOf(card.standing));
         return texts;
     }
     // The uid of every grade in the log, as often as it is there.
@@ -96,7 +101,8 @@ public:
         std::vector<CardIdentity> cards;
         for (const std::string& name : kCards) cards.push_back(identityOfName(name, {}));
         std::multiset<std::string> found;
-        for (const CardHistory& history : reader().histories(cards)) {
+        const ReviewLog log(database(), ReviewLog::Access::ReadOnly, kUtcDays);
+        for (const CardHistory& history : log.reader().histories(cards)) {
             for (const Review& grade : history.grades) found.insert(grade.uid);
         }
         return found;
@@ -139,25 +145,26 @@ protected:
 
 TEST_F(SyncJournals, TwoMachinesThatDrilledTheSameDayAgreeOnceSyncedBothWays) {
     std::set<std::string> given;
-    for (const std::string& uid : laptop_->drill(kMorning, {{0, 1}, {1, 1}, {2, 2}})) given.insert(uid);
+    for (const std::string& uid : uidsOf(laptop_->drill(kMorning, {{0, 1}, {1, 1}, {2, 2}})))
+        given.insert(uid);
     ASSERT_EQ(lineCount(laptop_->journal()), 3U);
 
     // Caught in the middle of its third line: the two whole ones are taken in.
     const std::string laptopJournal = readFile(laptop_->journal());
     const std::size_t twoLines = laptopJournal.find('\n', laptopJournal.find('\n') + 1) + 1;
     carry(laptop_->journal(), desktop_->syncFolder(), twoLines + 20);
-    const std::vector<std::string> desktopDrill =
+    const std::vector<CardAnswer> desktopDrill =
         desktop_->drill(kMorning + hours(1), {{0, 2}, {1, 1}, {3, 1}});
-    given.insert(desktopDrill.begin(), desktopDrill.end());
+    for (const std::string& uid : uidsOf(desktopDrill)) given.insert(uid);
     EXPECT_EQ(desktop_->uids().size(), 5U);
 
     // A grade taken back on the desktop is taken back on the laptop too.
     {
         ProgressKeeper progress = desktop_->keeper(kMorning + hours(1));
         progress.beginDrill();
-        progress.withdraw(desktopDrill[2]);
+        progress.takeBack(desktopDrill[2]);
         EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
-        given.erase(desktopDrill[2]);
+        given.erase(desktopDrill[2].review.uid);
     }
 
     // The whole journal, then an older copy arriving late, then the whole again.
@@ -168,7 +175,7 @@ TEST_F(SyncJournals, TwoMachinesThatDrilledTheSameDayAgreeOnceSyncedBothWays) {
     carry(laptop_->journal(), desktop_->syncFolder());
     EXPECT_EQ(desktop_->merge(), std::vector<std::string>{});
     carry(desktop_->journal(), laptop_->syncFolder());
-    for (const std::string& uid : laptop_->drill(kMorning + hours(3), {{0, 1}})) given.insert(uid);
+    for (const std::string& uid : uidsOf(laptop_->drill(kMorning + hours(3), {{0, 1}}))) given.insert(uid);
     carry(laptop_->journal(), desktop_->syncFolder());
     EXPECT_EQ(desktop_->merge(), std::vector<std::string>{});
 
@@ -176,8 +183,8 @@ TEST_F(SyncJournals, TwoMachinesThatDrilledTheSameDayAgreeOnceSyncedBothWays) {
     EXPECT_EQ(laptop_->uids(), everyGradeOnce);
     EXPECT_EQ(desktop_->uids(), everyGradeOnce);
     EXPECT_EQ(laptop_->standings(), desktop_->standings());
-    EXPECT_EQ(laptop_->reader().standings(kCards, 0, {})[0].standing.state->reviews, 3);
-    EXPECT_FALSE(laptop_->reader().standings(kCards, 0, {})[3].standing.state);  // taken back
+    EXPECT_EQ(laptop_->known()[0].standing.state->reviews, 3);
+    EXPECT_FALSE(laptop_->known()[3].standing.state);  // taken back
     // Each journal holds its own machine's grades only.
     EXPECT_EQ(lineCount(laptop_->journal()), 4U);
     EXPECT_EQ(lineCount(desktop_->journal()), 4U);
@@ -187,7 +194,7 @@ TEST_F(SyncJournals, TwoMachinesThatDrilledTheSameDayAgreeOnceSyncedBothWays) {
 TEST_F(SyncJournals, TheHistoryBeforeTheSyncFolderGoesIntoTheJournalTheFirstTime) {
     {
         ProgressKeeper progress({laptop_->database(), kUtcDays, {}, "laptop"}, [] { return kMorning; });
-        drillOn(progress, kMorning, {{0, 1}});
+        drillOn(progress, {{0, 1}});
     }
     EXPECT_FALSE(fs::exists(laptop_->journal()));
     EXPECT_EQ(laptop_->merge(), std::vector<std::string>{});
@@ -203,14 +210,14 @@ TEST_F(SyncJournals, AMachineNamedByItsHostKeepsItsNameAndJournalAcrossRuns) {
     for (int run = 0; run < 2; ++run) {
         ProgressKeeper progress({database, kUtcDays, {}, "", laptop_->syncFolder()}, [] { return kMorning; });
         progress.syncGrades();
-        drillOn(progress, kMorning, {{0, 1}});
+        drillOn(progress, {{0, 1}});
         EXPECT_EQ(mergeSyncedGrades(SyncedLog{database, kUtcDays, {}, "", laptop_->syncFolder()}),
                   std::vector<std::string>{});
     }
     const std::vector<std::string> journals = journalsIn(laptop_->syncFolder());
     ASSERT_EQ(journals.size(), 1U);
     const std::string kept =
-        ReviewLog(database, kUtcDays, ReviewLog::Access::ReadOnly).keptDeviceName().value();
+        ReviewLog(database, ReviewLog::Access::ReadOnly, kUtcDays).meta().keptDeviceName().value();
     EXPECT_EQ(journals[0], "corvalin-" + kept + ".reviews");
     EXPECT_EQ(lineCount(laptop_->syncFolder() / journals[0]), 2U);
 }
@@ -256,7 +263,7 @@ TEST_F(SyncJournals, AProgramKilledWhileItAppendsLeavesAJournalTheNextRunComplet
         ProgressKeeper progress = laptop_->keeper(kMorning);
         progress.beginDrill();
         for (int n = 0; n < 200; ++n) {
-            progress.record(gradeOf(n % 4, kMorning));
+            give(progress, n % 4);
         }
         progress.waitUntilWritten(std::chrono::seconds(30));
         ::pause();
@@ -310,14 +317,14 @@ TEST_F(SyncJournals, AFolderOutOfReachIsToldAndTheJournalCatchesUpWhenItIsBack) 
     EXPECT_EQ(told->rfind("Grades are not synced: cannot read ", 0), 0U) << *told;
     progress.beginDrill();
     for (const int card : {0, 1}) {
-        progress.record(gradeOf(card, kMorning));
+        give(progress, card);
     }
     EXPECT_EQ(progress.waitUntilWritten(std::chrono::seconds(10)), 0);
     EXPECT_EQ(progress.takeNotice(), std::nullopt);  // told once
     EXPECT_EQ(laptop_->uids().size(), 2U);
 
     fs::create_directories(laptop_->syncFolder());
-    progress.record(gradeOf(2, kMorning));
+    give(progress, 2);
     EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
     EXPECT_EQ(lineCount(laptop_->journal()), 3U);
 

@@ -29,6 +29,8 @@ struct CardState {
     ReviewDay due = 0;  // due from the start of this day
     int reviews = 0;
     int lapses = 0;  // Again after the first review
+
+    bool operator==(const CardState&) const = default;
 };
 
 // The longest interval the reference gives, a hundred years.

@@ -10,8 +10,28 @@
 #include <system_error>
 #include <vector>
 
+#include "base/invariant.h"
 #include "progress/log/review_log.h"
 #include "progress/sync/sync_journals.h"
+
+// The writer's life, and what always holds.
+//
+//   Writing ──finish()──> Finishing ──the queue written──> Ended
+//                             │
+//                             └──patience passed──> GivenUp ──the thread stops──> Ended
+//
+// 1. Only the writing thread uses the log and its connection. Another thread touches only the
+//    stop signal, an atomic the connection looks at in every step of SQLite's machine and while it
+//    waits for another program's lock, from the moment it opens (a migration or a scheduling
+//    afresh included): so finish() keeps to its patience, but for a sync of the disk under way.
+// 2. An entry handed over stays in the queue until the transaction that writes it commits; while
+//    it is there, its line is in the waiting file beside the log (when that file can be written).
+//    The file is emptied once the queue is, and removed at the end only then.
+// 3. The state moves only along the arrows above; write() is refused from Ended on.
+// 4. From GivenUp on, nothing more is written: the statement under way fails and every one after
+//    it, and the journal is not begun. What did not commit waits beside the log for the next run.
+// 5. A journal is written after the grades are in the log and outside its write lock, under the
+//    lock of the journal file itself (sync_journals.h).
 
 namespace corvalin {
 namespace {
@@ -32,9 +52,6 @@ constexpr std::string_view kWaitingSuffix = "-waiting-";
 constexpr auto kIdleBeforeCheckpoint = std::chrono::seconds(2);
 // Pages the write-ahead log may hold all the same before a commit copies them (about 40 MB).
 constexpr int kLongestWriteAheadLog = 10000;
-// How often a thread that was given up is stopped again until it ends: it may start another
-// statement after the one stopped.
-constexpr auto kInterruptAgain = std::chrono::milliseconds(20);
 // Grades written in one transaction at most: enough to spare a slow disk most commits, few enough
 // that one commit does not hold back the rest for long.
 constexpr std::size_t kLongestBatch = 50;
@@ -55,28 +72,21 @@ std::vector<std::string> wholeLines(const fs::path& file) {
     return lines;
 }
 
-void apply(ReviewLog& log, const LogEntry& entry) {
-    if (const auto* review = std::get_if<Review>(&entry)) {
-        log.add(*review);
-    } else {
-        log.withdraw(std::get<Withdrawal>(entry).uid);
-    }
+std::string lineOf(const GradeWriter::Entry& entry) {
+    if (const auto* answer = std::get_if<CardAnswer>(&entry)) return entryLine(answer->review);
+    return entryLine(std::get<Withdrawal>(entry));
 }
 
 }  // namespace
-
-struct GradeWriter::Log {
-    ReviewLog log;
-};
 
 fs::path GradeWriter::waitingFileOf(const fs::path& database, long processId) {
     return database.string() + std::string(kWaitingSuffix) + std::to_string(processId);
 }
 
-GradeWriter::GradeWriter(fs::path database, Scheduling scheduling, VerseNamer namer, std::string device,
+GradeWriter::GradeWriter(fs::path database, SchedulingSettings asked, CardNamer namer, std::string device,
                          std::optional<fs::path> syncFolder)
     : database_(std::move(database)),
-      scheduling_(std::move(scheduling)),
+      asked_(asked),
       namer_(std::move(namer)),
       device_(std::move(device)),
       syncFolder_(std::move(syncFolder)),
@@ -85,131 +95,143 @@ GradeWriter::GradeWriter(fs::path database, Scheduling scheduling, VerseNamer na
 
 GradeWriter::~GradeWriter() { finish(std::chrono::seconds(2)); }
 
-void GradeWriter::write(const LogEntry& entry) {
+void GradeWriter::moveTo(State next) {
+    const bool along = (state_ == State::Writing && next == State::Finishing) ||
+                       (state_ == State::Finishing && (next == State::GivenUp || next == State::Ended)) ||
+                       (state_ == State::GivenUp && next == State::Ended);
+    invariant(along, "the grade writer moves only forward, Writing, Finishing, then GivenUp or Ended");
+    state_ = next;
+    changed_.notify_all();
+}
+
+void GradeWriter::write(const Entry& entry) {
     const std::lock_guard lock(mutex_);
+    invariant(state_ == State::Writing, "nothing is handed to a grade writer that is finishing");
     if (!waiting_) {
         std::error_code ignored;
         waiting_ =
             posix::openFile(waitingFile_.string(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, 0600, ignored);
     }
     // A file that cannot be written leaves the entry in memory only: it is still written.
-    if (waiting_) static_cast<void>(posix::writeAll(waiting_.get(), entryLine(entry) + '\n'));
+    if (waiting_) static_cast<void>(posix::writeAll(waiting_.get(), lineOf(entry) + '\n'));
     queue_.push_back(entry);
     changed_.notify_all();
 }
 
 GradeWriter::Status GradeWriter::status() const {
     const std::lock_guard lock(mutex_);
-    return {static_cast<int>(queue_.size()), problem_, syncProblem_};
+    return {static_cast<int>(queue_.size()), problem_, syncProblem_, settings_, weights_};
 }
 
 int GradeWriter::waitUntilWritten(std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, patience, [&] { return queue_.empty(); });
+    changed_.wait_for(lock, patience, [&] { return queue_.empty() || state_ == State::Ended; });
     return static_cast<int>(queue_.size());
 }
 
 int GradeWriter::finish(std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
-    if (thread_.joinable()) {
-        stopping_ = true;
-        changed_.notify_all();
-        changed_.wait_for(lock, patience, [&] { return ended_; });
-        abandoned_ = true;
-        changed_.notify_all();
-        // What it writes is rolled back and waits beside the log; a checkpoint is left for later
-        // (a sync under way is waited for: nothing stops it).
-        while (!ended_) {
-            if (log_) log_->log.database().interrupt();
-            changed_.wait_for(lock, kInterruptAgain, [&] { return ended_; });
-        }
-        lock.unlock();
-        thread_.join();
-        lock.lock();
-        if (queue_.empty() && waiting_) {
-            waiting_.reset();
-            std::error_code ignored;
-            fs::remove(waitingFile_, ignored);
-        }
+    if (!thread_.joinable()) return static_cast<int>(queue_.size());
+    moveTo(State::Finishing);
+    if (!changed_.wait_for(lock, patience, [&] { return state_ == State::Ended; })) {
+        moveTo(State::GivenUp);
+        stop_ = true;
+        changed_.wait(lock, [&] { return state_ == State::Ended; });
+    }
+    lock.unlock();
+    thread_.join();
+    lock.lock();
+    if (queue_.empty() && waiting_) {
+        waiting_.reset();
+        std::error_code ignored;
+        fs::remove(waitingFile_, ignored);
     }
     return static_cast<int>(queue_.size());
 }
 
 void GradeWriter::run() {
     std::unique_lock lock(mutex_);
-    const auto ready = [&] { return !queue_.empty() || abandoned_ || stopping_; };
-    const auto end = [&] {
-        ended_ = true;
-        changed_.notify_all();
-    };
+    const auto ready = [&] { return !queue_.empty() || state_ != State::Writing; };
     for (;;) {
-        if (!syncProblem_ && !unsettled_) {
-            changed_.wait(lock, ready);
-        } else if (!changed_.wait_for(lock, unsettled_ ? kIdleBeforeCheckpoint : kJournalRetry, ready)) {
-            // Nothing else to do: the log is settled, or the journal tried again.
-            const bool journalFailed = syncProblem_.has_value();
-            lock.unlock();
-            if (unsettled_) settle();
-            if (journalFailed) writeJournal();
-            lock.lock();
+        if (broken_) changed_.wait(lock, [&] { return state_ != State::Writing; });
+        if (state_ == State::GivenUp || broken_) break;
+        if (queue_.empty()) {
+            // Finishing with all written: what the write-ahead log holds is copied by the next run,
+            // since a checkpoint on a slow disk would hold the end of the program up that long.
+            if (state_ == State::Finishing) break;
+            if (!syncProblem_ && !unsettled_) {
+                changed_.wait(lock, ready);
+            } else if (!changed_.wait_for(lock, unsettled_ ? kIdleBeforeCheckpoint : kJournalRetry, ready)) {
+                // Nothing else to do: the log is settled, or the journal tried again.
+                const bool journalFailed = syncProblem_.has_value();
+                lock.unlock();
+                if (unsettled_) settle();
+                if (journalFailed) writeJournal();
+                lock.lock();
+            }
             continue;
         }
-        // Stopping with all written: what the write-ahead log holds is copied by the next run, since
-        // a checkpoint on a slow disk would hold the end of the program up for as long as it takes.
-        if (abandoned_ || queue_.empty()) return end();
-        const std::vector<LogEntry> entries(
-            queue_.begin(),
-            queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), kLongestBatch)));
-        lock.unlock();
-        std::optional<Failure> failed;
-        try {
-            writeAll(entries);
-        } catch (const Failure& failure) {
-            failed = failure;
-        } catch (const std::exception& other) {
-            failed = Failure::saying(FailureKind::DeviceIoError, other.what());
-        }
-        lock.lock();
-        if (failed) {
-            problem_ = failed;
-            // Opened again next time: the log may have been mended, or replaced.
-            if (failed->kind() != FailureKind::Busy) log_.reset();
-            changed_.wait_for(lock, failed->kind() == FailureKind::Busy ? kBusyRetry : kProblemRetry,
-                              [&] { return abandoned_; });
-            continue;
-        }
-        problem_.reset();
-        unsettled_ = true;
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(entries.size()));
+        if (!writeBatch(lock)) continue;
+        if (state_ == State::GivenUp) break;
         lock.unlock();
         writeJournal();
         lock.lock();
-        if (queue_.empty() && waiting_) {
-            // Everything that waited is in the log.
-            static_cast<void>(::ftruncate(waiting_.get(), 0));
-        }
-        changed_.notify_all();
     }
+    moveTo(State::Ended);
 }
 
-void GradeWriter::writeAll(std::span<const LogEntry> entries) {
-    if (!log_) {
-        auto opened = std::make_unique<Log>(
-            Log{ReviewLog(database_, scheduling_, ReviewLog::Access::ReadWrite, namer_)});
-        opened->log.database().checkpointWhenAsked(kLongestWriteAheadLog);
-        opened->log.deviceName(device_);
-        {
-            // finish() may stop it from now on.
-            const std::lock_guard lock(mutex_);
-            log_ = std::move(opened);
-        }
-        takeInLeftovers();
+// Writes the first entries of the queue in one transaction: on a slow disk, a commit of many grades
+// takes about as long as one of a single grade. Called and returns with the lock held; false after
+// a failure, once the time to try again has come.
+bool GradeWriter::writeBatch(std::unique_lock<std::mutex>& lock) {
+    const std::vector<Entry> entries(
+        queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), kLongestBatch)));
+    lock.unlock();
+    std::optional<Failure> failed;
+    try {
+        if (!log_) openLog();
+        log_->inTransaction([&] {
+            for (const Entry& entry : entries) {
+                if (const auto* answer = std::get_if<CardAnswer>(&entry)) {
+                    log_->store().addAnswer(*answer);
+                } else {
+                    log_->store().withdraw(std::get<Withdrawal>(entry).uid);
+                }
+            }
+        });
+    } catch (const Failure& failure) {
+        failed = failure;
+    } catch (const std::exception& other) {
+        failed = Failure::saying(FailureKind::DeviceIoError, other.what());
     }
-    // What waits is written in one transaction: on a slow disk, a commit of many grades takes
-    // about as long as one of a single grade.
-    log_->log.inTransaction([&] {
-        for (const LogEntry& entry : entries) apply(log_->log, entry);
-    });
+    lock.lock();
+    if (failed) {
+        problem_ = failed;
+        // A fault of the program's own: nothing more is tried, and what waits stays beside the log.
+        broken_ = failed->kind() == FailureKind::Internal;
+        // Opened again next time: the log may have been mended, or replaced.
+        if (failed->kind() != FailureKind::Busy) log_.reset();
+        if (broken_) return false;
+        changed_.wait_for(lock, failed->kind() == FailureKind::Busy ? kBusyRetry : kProblemRetry,
+                          [&] { return state_ == State::GivenUp; });
+        return false;
+    }
+    problem_.reset();
+    unsettled_ = true;
+    settings_ = log_->scheduling().settings();
+    weights_ = log_->scheduling().scheduler.parameters().weights;
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(entries.size()));
+    // Everything that waited is in the log.
+    if (queue_.empty() && waiting_) static_cast<void>(::ftruncate(waiting_.get(), 0));
+    changed_.notify_all();
+    return true;
+}
+
+void GradeWriter::openLog() {
+    log_ = std::make_unique<ReviewLog>(database_, ReviewLog::Access::ReadWrite, asked_, namer_, &stop_);
+    log_->database().checkpointWhenAsked(kLongestWriteAheadLog);
+    log_->meta().deviceName(device_);
+    takeInLeftovers();
 }
 
 // Copies what the write-ahead log holds into the database; one that fails, or is stopped, is done
@@ -217,7 +239,7 @@ void GradeWriter::writeAll(std::span<const LogEntry> entries) {
 void GradeWriter::settle() {
     if (!log_) return;  // opened again for the next grade
     try {
-        log_->log.database().checkpoint();
+        log_->database().checkpoint();
         unsettled_ = false;
     } catch (const std::exception&) {
         unsettled_ = true;
@@ -231,7 +253,7 @@ void GradeWriter::writeJournal() {
     std::optional<Failure> failed;
     try {
         const SyncFolder sync{*syncFolder_, device_};
-        if (ownJournalIsBehind(log_->log, sync)) writeOwnJournal(log_->log, sync);
+        if (ownJournalIsBehind(*log_, sync)) writeOwnJournal(*log_, sync);
     } catch (const Failure& failure) {
         failed = failure;
     } catch (const std::exception& other) {
@@ -253,9 +275,15 @@ void GradeWriter::takeInLeftovers() {
         const long processId = std::strtol(name.c_str() + prefix.size(), &end, 10);
         if (end == nullptr || *end != '\0' || processId == ::getpid() || isRunning(processId)) continue;
         // One transaction for them all: the file stays until every line is in the log.
-        log_->log.inTransaction([&] {
+        log_->inTransaction([&] {
             for (const std::string& line : wholeLines(file.path())) {
-                if (const std::optional<LogEntry> left = entryOfLine(line)) apply(log_->log, *left);
+                const std::optional<LogEntry> left = entryOfLine(line);
+                if (!left) continue;
+                if (const auto* review = std::get_if<Review>(&*left)) {
+                    log_->store().add(*review);
+                } else {
+                    log_->store().withdraw(std::get<Withdrawal>(*left).uid);
+                }
             }
         });
         fs::remove(file.path(), error);

@@ -5,8 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "progress/log/kept_scheduling.h"
-#include "progress/log/review_log.h"
 #include "progress/sync/device_name.h"
 #include "progress/sync/synced_grades.h"
 
@@ -28,11 +26,6 @@ bool mayPass(const Failure& failure) {
            failure.kind() == FailureKind::DeviceIoError;
 }
 
-const Scheduling& usualScheduling() {
-    static const Scheduling scheduling;
-    return scheduling;
-}
-
 }  // namespace
 
 std::chrono::sys_seconds ProgressKeeper::systemNow() {
@@ -40,7 +33,11 @@ std::chrono::sys_seconds ProgressKeeper::systemNow() {
 }
 
 ProgressKeeper::ProgressKeeper(Place place, Clock clock)
-    : place_(std::make_unique<Place>(std::move(place))), clock_(std::move(clock)) {}
+    : place_(std::make_unique<Place>(std::move(place))),
+      clock_(std::move(clock)),
+      namer_(place_->namer),
+      scheduling_(place_->scheduling, kFsrs6DefaultWeights),
+      fingerprint_(scheduling_.fingerprint()) {}
 
 ProgressKeeper ProgressKeeper::ofSettings(const LogSettings& log, const SyncSettings& sync,
                                           VerseNamer namer) {
@@ -49,35 +46,28 @@ ProgressKeeper ProgressKeeper::ofSettings(const LogSettings& log, const SyncSett
         if (!log.turnedOff) none.notice_ = noticeOf("Progress is not kept: " + log.whyNone);
         return none;
     }
-    return ProgressKeeper(Place{*log.database, Scheduling(log.scheduling, kFsrs6DefaultWeights),
-                                std::move(namer), sync.device, sync.folder});
+    return ProgressKeeper(Place{*log.database, log.scheduling, std::move(namer), sync.device, sync.folder});
 }
 
 ProgressKeeper::~ProgressKeeper() = default;
 ProgressKeeper::ProgressKeeper(ProgressKeeper&&) noexcept = default;
 ProgressKeeper& ProgressKeeper::operator=(ProgressKeeper&&) noexcept = default;
 
-const Scheduling& ProgressKeeper::scheduling() const {
-    return place_ ? place_->scheduling : usualScheduling();
-}
-
 void ProgressKeeper::fail(const std::string& why) {
     failed_ = true;
     if (!failureTold_) notice_ = noticeOf("Progress is not kept: " + why);
 }
 
-const Scheduling& ProgressKeeper::logScheduling() {
-    // Read at the first look into the log, so that a run that never drills never opens it.
-    if (!weightsRead_) place_->scheduling = withKeptWeights(place_->database, place_->scheduling);
-    weightsRead_ = true;
-    return place_->scheduling;
+void ProgressKeeper::scheduleUnder(Scheduling scheduling) {
+    scheduling_ = std::move(scheduling);
+    fingerprint_ = scheduling_.fingerprint();
 }
 
 void ProgressKeeper::syncGrades() {
     if (!place_ || !place_->syncFolder || failed_) return;
     try {
-        const std::vector<std::string> notices = mergeSyncedGrades(
-            SyncedLog{place_->database, logScheduling(), place_->namer, place_->device, *place_->syncFolder});
+        const std::vector<std::string> notices = mergeSyncedGrades(SyncedLog{
+            place_->database, place_->scheduling, place_->namer, place_->device, *place_->syncFolder});
         if (!notices.empty()) {
             notice_ = noticeOf(notices.front());
             syncTold_ = true;
@@ -92,7 +82,6 @@ void ProgressKeeper::syncGrades() {
 
 void ProgressKeeper::beginDrill() {
     if (!place_ || failed_ || writer_) return;
-    logScheduling();
     // Whether the log can be kept at all is found out at once, so the first question says so;
     // what may pass (another program holding it, a full disk) is for the writer to wait out.
     std::string device = place_->device;
@@ -103,16 +92,17 @@ void ProgressKeeper::beginDrill() {
         if (error) return fail("cannot make " + folder.string() + ": " + error.message());
     } else if (std::filesystem::exists(place_->database, error)) {
         try {
-            ReviewLog probe(place_->database, place_->scheduling, ReviewLog::Access::ReadOnly);
-            if (device.empty()) device = probe.keptDeviceName().value_or("");
+            const std::unique_ptr<ReviewLog> probe = logToRead();
+            if (device.empty() && probe) device = probe->meta().keptDeviceName().value_or("");
         } catch (const Failure& failure) {
             if (!mayPass(failure)) return fail(failure.what());
         } catch (const std::exception& other) {
             return fail(other.what());
         }
+        if (failed_) return;
     }
     device_ = device.empty() ? newDeviceName() : device;
-    writer_ = std::make_unique<GradeWriter>(place_->database, place_->scheduling, place_->namer, device_,
+    writer_ = std::make_unique<GradeWriter>(place_->database, place_->scheduling, namer_, device_,
                                             place_->syncFolder);
 }
 
@@ -124,22 +114,45 @@ std::string ProgressKeeper::nextUid() {
     return device_ + ":" + std::to_string(lastNumber_);
 }
 
-std::string ProgressKeeper::record(Review review) {
-    if (!writer_) return {};
-    if (review.uid.empty()) review.uid = nextUid();
-    writer_->write(review);
-    return review.uid;
+void ProgressKeeper::takeUpWritersScheduling() {
+    if (!writer_) return;
+    const GradeWriter::Status status = writer_->status();
+    if (!status.settings || !status.weights) return;
+    if (*status.settings == scheduling_.settings() &&
+        *status.weights == scheduling_.scheduler.parameters().weights)
+        return;
+    scheduleUnder(Scheduling(*status.settings, *status.weights));
 }
 
-void ProgressKeeper::withdraw(const std::string& uid) {
-    if (writer_ && !uid.empty()) writer_->write(Withdrawal{uid});
+CardAnswer ProgressKeeper::answer(const Asking& asking, const Response& response, ReviewSession& session) {
+    takeUpWritersScheduling();
+    const std::string& key = asking.card.key;
+    const AnswersSoFar soFar = session.answersOf(key);
+    const Verdict verdict = verdictOf(response, soFar);
+    const std::optional<CardState> before = session.stateOf(key);
+    CardAnswer answer{
+        {{}, asking.card, now(), verdict.grade, verdict.rating, asking.direction, asking.mode, asking.pack},
+        before,
+        verdict.rating ? scheduling_.scheduler.review(before, {today(), *verdict.rating}) : before,
+        fingerprint_};
+    session.take(answer, afterAnswer(verdict, soFar));
+    if (writer_) {
+        answer.review.uid = nextUid();
+        writer_->write(answer);
+    }
+    return answer;
+}
+
+void ProgressKeeper::takeBack(const CardAnswer& answer) {
+    if (writer_ && !answer.review.uid.empty()) writer_->write(Withdrawal{answer.review.uid});
 }
 
 int ProgressKeeper::daysInARow(bool gradedToday) {
     constexpr int kLongestLooked = 3660;
     std::vector<ReviewDay> days;
     try {
-        if (std::optional<ReviewLog> log = logToRead()) days = log->daysWithGrades(today() - kLongestLooked);
+        if (const std::unique_ptr<ReviewLog> log = logToRead())
+            days = log->reader().daysWithGrades(today() - kLongestLooked);
     } catch (const std::exception&) {
         // No streak to tell: the log says why elsewhere.
     }
@@ -152,28 +165,21 @@ int ProgressKeeper::daysInARow(bool gradedToday) {
     return inARow;
 }
 
-CardIdentity ProgressKeeper::identityOf(
-    std::string_view cp437Reference,
-    const std::array<std::string, ScriptureCard::lineCount>& lineFields) const {
-    std::string name = cardName(cp437Reference, lineFields);
-    if (const auto known = verseKeys_.find(name); known != verseKeys_.end())
-        return {std::move(name), known->second};
-    return identityOfName(name, place_ ? place_->namer : VerseNamer{});
+CardIdentity ProgressKeeper::identityOf(std::string_view cp437Reference,
+                                        const std::array<std::string, ScriptureCard::lineCount>& lineFields,
+                                        std::string_view keyKnown) const {
+    return namer_.identityOf(cardName(cp437Reference, lineFields), keyKnown);
 }
 
-void ProgressKeeper::knowCards(std::span<const std::string> names) {
-    std::vector<std::string> unknown;
-    for (const std::string& name : names) {
-        if (!verseKeys_.contains(name)) unknown.push_back(name);
-    }
-    if (unknown.empty()) return;
+void ProgressKeeper::knowCards(std::span<const std::string> names, ReviewSession& session) {
     try {
         // Without the Bible: a card the log has not seen is named by it when first graded.
-        std::optional<ReviewLog> log = logToRead();
+        const std::unique_ptr<ReviewLog> log = logToRead();
         if (!log) return;
-        const std::vector<KnownCard> cards = log->standings(unknown, std::nullopt, {});
+        const std::vector<KnownCard> cards = log->reader().standings(names, std::nullopt, CardNamer());
         for (std::size_t n = 0; n < cards.size(); ++n) {
-            if (cards[n].key.starts_with(kVersesKeyPrefix)) verseKeys_.emplace(unknown[n], cards[n].key);
+            namer_.know(names[n], cards[n].key);
+            session.know(cards[n].key, cards[n].standing.state);
         }
     } catch (const std::exception& problem) {
         fail(problem.what());
@@ -185,7 +191,8 @@ void ProgressKeeper::cardEdited(const ScriptureCard& before, const ScriptureCard
     std::error_code error;
     if (!std::filesystem::exists(place_->database, error)) return;  // no history to carry
     try {
-        ReviewLog(place_->database, logScheduling(), ReviewLog::Access::ReadWrite, place_->namer)
+        ReviewLog(place_->database, ReviewLog::Access::ReadWrite, place_->scheduling, namer_)
+            .store()
             .addName(cardName(before.reference, before.lineFields),
                      cardName(after.reference, after.lineFields));
     } catch (const std::exception& problem) {
@@ -194,37 +201,36 @@ void ProgressKeeper::cardEdited(const ScriptureCard& before, const ScriptureCard
     }
 }
 
-std::string ProgressKeeper::keyOfReference(std::string_view utf8Reference) const {
-    return identityOfName(std::string(utf8Reference) + '\n', place_ ? place_->namer : VerseNamer{}).key;
-}
-
 std::vector<KnownCard> ProgressKeeper::standings(std::span<const std::string> names, ReviewDay since) {
     try {
-        if (std::optional<ReviewLog> log = logToRead()) return log->standings(names, since, place_->namer);
+        if (const std::unique_ptr<ReviewLog> log = logToRead())
+            return log->reader().standings(names, since, namer_);
     } catch (const std::exception& problem) {
         fail(problem.what());
     }
     // No log to read: every card is new, known by the verses the Bible names. A log knows its cards
     // by their names, and the Bible, which costs more to load than the log to read, is left alone.
-    const VerseNamer namer = place_ ? place_->namer : VerseNamer{};
     std::vector<KnownCard> unknown;
-    for (const std::string& name : names) unknown.push_back({identityOfName(name, namer).key, {}});
+    for (const std::string& name : names) unknown.push_back({namer_.identityOf(name).key, {}});
     return unknown;
 }
 
-std::optional<ReviewLog> ProgressKeeper::logToRead() {
+std::unique_ptr<ReviewLog> ProgressKeeper::logToRead() {
     // What is read holds the grades this program gave, unless the disk keeps them waiting.
     constexpr std::chrono::seconds kPatience{1};
-    if (!place_ || failed_) return std::nullopt;
+    if (!place_ || failed_) return nullptr;
     if (writer_) writer_->waitUntilWritten(kPatience);
     std::error_code error;
-    if (!std::filesystem::exists(place_->database, error)) return std::nullopt;
-    return std::optional<ReviewLog>(std::in_place, place_->database, logScheduling(),
-                                    ReviewLog::Access::ReadOnly);
+    if (!std::filesystem::exists(place_->database, error)) return nullptr;
+    auto log = std::make_unique<ReviewLog>(place_->database, ReviewLog::Access::ReadOnly, place_->scheduling);
+    // The weights the log keeps schedule what this program does, from its first look on.
+    if (log->scheduling().fingerprint() != fingerprint_) scheduleUnder(log->scheduling());
+    return log;
 }
 
 std::optional<std::string> ProgressKeeper::takeNotice() {
     if (writer_ && !failed_) {
+        takeUpWritersScheduling();
         const GradeWriter::Status status = writer_->status();
         if (status.problem && !mayPass(*status.problem)) {
             fail(status.problem->what());

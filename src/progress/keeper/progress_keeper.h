@@ -3,18 +3,17 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "progress/fsrs/scheduling.h"
+#include "progress/keeper/answer_meaning.h"
 #include "progress/keeper/grade_writer.h"
+#include "progress/keeper/review_session.h"
+#include "progress/log/card_answer.h"
 #include "progress/log/card_identity.h"
-#include "progress/log/card_standing.h"
 #include "progress/log/log_settings.h"
 #include "progress/log/review.h"
 #include "progress/log/review_log.h"
@@ -22,22 +21,29 @@
 
 namespace corvalin {
 
-// What the drills teach the program, kept in the review log. Nothing is opened before the first
-// drill; the grades are written by a thread of their own (GradeWriter), so a drill never waits
-// on the disk; when the log cannot be used, the drill goes on exactly as without it, and one
-// line, given once, says so.
+// A card as a session asks it: what it is, and how and where it is asked.
+struct Asking {
+    CardIdentity card;
+    DrillDirection direction = DrillDirection::ReferenceToVerse;
+    ReviewMode mode = ReviewMode::Drill;
+    std::string pack;  // the path of the pack it is asked from
+};
+
+// What the drills teach the program, kept in the review log. The log is opened when a drill
+// or a practice first reads what it knows or gives a grade; the grades are written by a thread of
+// their own (GradeWriter), so a drill never waits on the disk; when the log cannot be used, the
+// drill goes on exactly as without it, and one line, given once, says so.
 class ProgressKeeper {
 public:
     using Clock = std::function<std::chrono::sys_seconds()>;
     static std::chrono::sys_seconds systemNow();
 
-    // Where the log is and how it schedules (with the weights the log keeps, once it is read).
-    // `device` names this machine in the grades' uids (else the log's name for it, else a new
-    // one); `namer` tells the verses a card's reference names; the grades are shared with the
-    // user's other machines through `syncFolder`.
+    // Where the log is and what is asked of its scheduling. `device` names this machine in the
+    // grades' uids (else the log's name for it, else a new one); `namer` tells the verses a card's
+    // reference names; the grades are shared with the user's other machines through `syncFolder`.
     struct Place {
         std::filesystem::path database;
-        Scheduling scheduling;
+        SchedulingSettings scheduling;
         VerseNamer namer;
         std::string device;
         std::optional<std::filesystem::path> syncFolder = std::nullopt;
@@ -57,36 +63,43 @@ public:
     void syncGrades();
     // The log is wanted: whether it can be kept is found out now, and its writer started.
     void beginDrill();
-    // Reads what the log knows these cards by, those not known yet, so that grading a card known
-    // by its verses never waits for the Bible to load. Never throws.
-    void knowCards(std::span<const std::string> names);
-    // Hands the grade to the log as it is, with a uid when it has none; gives the uid. Never
-    // waits, never throws.
-    std::string record(Review review);
-    // Takes a grade back. Never waits, never throws.
-    void withdraw(const std::string& uid);
-
-    // What the log tells of each card by its name (ReviewLog::standings), in the order asked,
+    // What the log knows these cards by and their states, for a session that asks them: a card
+    // known by its verses is then graded without loading the Bible. Never throws.
+    void knowCards(std::span<const std::string> names, ReviewSession& session);
+    // What the log tells of each card by its name (StandingReader::standings), in the order asked,
     // its days from `since` on; new cards when the log cannot be read (and the notice says why).
     // Reads what is written: grades still on their way are not in it.
     std::vector<KnownCard> standings(std::span<const std::string> names, ReviewDay since);
+
+    // The answer to a card asked in `session`: what the user did means one thing in every mode
+    // (answer_meaning.h), and what it does to the card is worked out once, from the session's state
+    // of it, under the scheduling in force. The session moves on with it, and the log is handed it
+    // with a uid of its own (none when nothing is kept). Never waits, never throws.
+    CardAnswer answer(const Asking& asking, const Response& response, ReviewSession& session);
+    // Takes a grade back from the log. Never waits, never throws.
+    void takeBack(const CardAnswer& answer);
+
     // The days in a row, up to today, on which grades were given; today counts when `today` says
     // grades were given today that may not be written yet.
     int daysInARow(bool gradedToday);
-    // A card as the log knows it: by the verses read from the log for it, else as the Bible names
-    // them (loading it on the first call).
+    // A card as the log knows it (CardNamer): by `keyKnown` when the log gave it, else by the
+    // verses read from the log for it, else as the Bible names them (loading it on the first call).
     CardIdentity identityOf(std::string_view cp437Reference,
-                            const std::array<std::string, ScriptureCard::lineCount>& lineFields) const;
+                            const std::array<std::string, ScriptureCard::lineCount>& lineFields,
+                            std::string_view keyKnown = {}) const;
     // A card the editor changed: the log knows it by its new text too, so that its history goes
     // with it (a card known by its verses keeps it in any case). Never throws: what failed is
     // the next notice.
     void cardEdited(const ScriptureCard& before, const ScriptureCard& after);
     // The key of a card whose reference is this (UTF-8), as the log would know it.
-    std::string keyOfReference(std::string_view utf8Reference) const;
+    std::string keyOfReference(std::string_view utf8Reference) const {
+        return namer_.keyOfReference(utf8Reference);
+    }
 
     std::chrono::sys_seconds now() const { return clock_(); }
-    ReviewDay today() const { return scheduling().calendar.dayOf(now()); }
-    const Scheduling& scheduling() const;
+    ReviewDay today() const { return scheduling_.calendar.dayOf(now()); }
+    // The scheduling in force: the settings asked, with the weights the log keeps once it is read.
+    const Scheduling& scheduling() const { return scheduling_; }
     bool keeps() const { return place_ != nullptr; }
 
     // A line for the bottom of the screen the first time it is asked for after something about
@@ -102,20 +115,22 @@ public:
 private:
     void fail(const std::string& why);
     std::string nextUid();
-    // The log opened to read, once the grades given are written; nothing when there is none.
-    std::optional<ReviewLog> logToRead();
-    const Scheduling& logScheduling();
+    // The log opened to read, once the grades given are written; nothing when there is none. The
+    // first one opened gives the scheduling its weights.
+    std::unique_ptr<ReviewLog> logToRead();
+    // The scheduling the writer found in force, when another program changed it since.
+    void takeUpWritersScheduling();
+    void scheduleUnder(Scheduling scheduling);
 
     std::unique_ptr<Place> place_;
     Clock clock_ = systemNow;
+    CardNamer namer_;
+    Scheduling scheduling_;
+    std::string fingerprint_ = scheduling_.fingerprint();
     std::unique_ptr<GradeWriter> writer_;
     std::string device_;
     std::int64_t lastNumber_ = 0;
-    // By card name, the verses the log knows a card by: a card known by its text is asked of the
-    // Bible again, so that it comes to be known by its verses.
-    std::map<std::string, std::string, std::less<>> verseKeys_;
     bool failed_ = false;
-    bool weightsRead_ = false;
     std::optional<std::string> notice_;
     bool failureTold_ = false;
     bool waitingTold_ = false;

@@ -65,10 +65,24 @@ CardIdentity identityOfName(const std::string& name, const VerseNamer& namer) {
     return {name, std::string(kNameKey) + name};
 }
 
-CardIdentity identityOf(std::string_view cp437Reference,
-                        const std::array<std::string, ScriptureCard::lineCount>& lineFields,
-                        const VerseNamer& namer) {
-    return identityOfName(cardName(cp437Reference, lineFields), namer);
+void CardNamer::know(const std::string& name, const std::string& key) {
+    if (key.starts_with(kVersesKeyPrefix)) known_.insert_or_assign(name, key);
+}
+
+CardIdentity CardNamer::identityOf(std::string name, std::string_view keyKnown) const {
+    if (keyKnown.starts_with(kVersesKeyPrefix)) return {std::move(name), std::string(keyKnown)};
+    if (const auto known = known_.find(name); known != known_.end()) return {std::move(name), known->second};
+    return identityOfName(name, verses_);
+}
+
+CardIdentity CardNamer::identityOf(
+    std::string_view cp437Reference,
+    const std::array<std::string, ScriptureCard::lineCount>& lineFields) const {
+    return identityOf(cardName(cp437Reference, lineFields));
+}
+
+std::string CardNamer::keyOfReference(std::string_view utf8Reference) const {
+    return identityOfName(std::string(utf8Reference) + '\n', verses_).key;
 }
 
 }  // namespace corvalin

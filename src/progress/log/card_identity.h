@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +42,34 @@ std::string cardNameOfRecord(std::string_view record);
 // The names of the cards of a store, in order.
 std::vector<std::string> namesOfCards(const VerseStore& cards);
 
-// The identity of a card; without a namer, or for a reference that names no verse, its key is
-// its name.
-CardIdentity identityOf(std::string_view cp437Reference,
-                        const std::array<std::string, ScriptureCard::lineCount>& lineFields,
-                        const VerseNamer& namer = {});
-// The same for a card known only by its name, as the first logs kept it.
+// The identity of a card by its name, the rule below all the rest: by the verses its reference
+// names, else (without a namer, or for a reference that names no verse) by its name.
 CardIdentity identityOfName(const std::string& name, const VerseNamer& namer);
+
+// What the program knows a card by: its verses, as the log knows them already or as the Bible
+// names them, else its name. The Bible, which costs more to load than the log to read, is asked
+// only for a card the log does not know by its verses; a card the log knows by its text is asked
+// of it again, so that it comes to be known by its verses.
+class CardNamer {
+public:
+    CardNamer() = default;
+    explicit CardNamer(VerseNamer verses) : verses_(std::move(verses)) {}
+
+    // The log knows the card of this name by this key.
+    void know(const std::string& name, const std::string& key);
+    // The card of this name, known by `keyKnown` when the log gave that key for it.
+    CardIdentity identityOf(std::string name, std::string_view keyKnown = {}) const;
+    CardIdentity identityOf(std::string_view cp437Reference,
+                            const std::array<std::string, ScriptureCard::lineCount>& lineFields) const;
+    // The key of a card whose reference is this (UTF-8).
+    std::string keyOfReference(std::string_view utf8Reference) const;
+
+    const VerseNamer& verses() const { return verses_; }
+
+private:
+    VerseNamer verses_;
+    // By card name, the verses the log knows a card by.
+    std::map<std::string, std::string, std::less<>> known_;
+};
 
 }  // namespace corvalin

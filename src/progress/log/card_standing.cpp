@@ -50,8 +50,8 @@ bool isSoundReview(const Review& review) {
            (!review.rating || within(*review.rating, Rating::Again, Rating::Easy));
 }
 
-void addGrade(CardStanding& standing, const Review& grade, const Scheduling& scheduling) {
-    const ReviewDay day = scheduling.calendar.dayOf(grade.time);
+void addGrade(CardStanding& standing, const Review& grade, ReviewDay day,
+              const std::optional<CardState>& after) {
     // Grades come in the order they were given, and a clock set back may date one earlier.
     auto at = std::lower_bound(standing.days.begin(), standing.days.end(), day,
                                [](const DayTally& tally, ReviewDay wanted) { return tally.day < wanted; });
@@ -61,8 +61,17 @@ void addGrade(CardStanding& standing, const Review& grade, const Scheduling& sch
         ++at->rated;
         if (*grade.rating != Rating::Again) ++at->retained;
     }
-    if (grade.rating) standing.state = scheduling.scheduler.review(standing.state, {day, *grade.rating});
+    if (grade.rating && (!standing.firstRated || grade.time < *standing.firstRated))
+        standing.firstRated = grade.time;
+    standing.state = after;
     standing.lastGraded = grade.time;
+}
+
+void addGrade(CardStanding& standing, const Review& grade, const Scheduling& scheduling) {
+    const ReviewDay day = scheduling.calendar.dayOf(grade.time);
+    const std::optional<CardState> after =
+        grade.rating ? scheduling.scheduler.review(standing.state, {day, *grade.rating}) : standing.state;
+    addGrade(standing, grade, day, after);
 }
 
 CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,

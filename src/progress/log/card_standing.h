@@ -23,7 +23,8 @@ struct DayTally {
 struct CardStanding {
     std::optional<CardState> state;  // nothing: never rated, a new card
     std::optional<std::chrono::sys_seconds> lastGraded;
-    std::vector<DayTally> days;  // the days of its grades from some day on, in order
+    std::optional<std::chrono::sys_seconds> firstRated;  // the earliest of its ratings
+    std::vector<DayTally> days;                          // the days of its grades from some day on, in order
 };
 
 // Whether a grade read back from the log can be one: a rating, grade and direction the program
@@ -39,7 +40,12 @@ bool isSoundReview(const Review& review);
 CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,
                         int* skipped = nullptr);
 
-// The standing after one more grade, one that comes after all the others in that order.
+// The standing after one more grade, one that comes after all the others in that order, given
+// on `day`, which leaves the card in the state `after` (the state before it, for a grade that is
+// not rated).
+void addGrade(CardStanding& standing, const Review& grade, ReviewDay day,
+              const std::optional<CardState>& after);
+// The same, the state worked out by the scheduler.
 void addGrade(CardStanding& standing, const Review& grade, const Scheduling& scheduling);
 
 }  // namespace corvalin

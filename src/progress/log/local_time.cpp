@@ -15,12 +15,6 @@ std::tm localTm(std::chrono::sys_seconds moment) {
 
 }  // namespace
 
-std::chrono::sys_days localDayOf(std::chrono::sys_seconds moment) {
-    const std::tm local = localTm(moment);
-    return std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) / (local.tm_mon + 1) /
-                                 local.tm_mday);
-}
-
 std::string localTimeText(std::chrono::sys_seconds moment) {
     const std::tm local = localTm(moment);
     std::array<char, 32> text{};

@@ -1,6 +1,8 @@
 #include "progress/log/sqlite_database.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "progress/log/sqlite_library.h"
@@ -12,6 +14,19 @@ const SqliteLibrary& sqlite() { return *loadedLibrary<SqliteLibrary>().orThrow()
 
 // Another program drilling at the same moment holds the database for milliseconds.
 constexpr int kBusyTimeoutMs = 5000;
+// How often a connection that may be stopped looks whether it is: in steps of SQLite's machine,
+// and in milliseconds while it waits for another program's lock.
+constexpr int kStepsBetweenLooks = 1000;
+constexpr int kBusyLookMs = 5;
+
+int stopWhenSignalled(void* stop) { return static_cast<const StopSignal*>(stop)->load() ? 1 : 0; }
+
+// Waits for the lock as sqlite3_busy_timeout would, looking every few milliseconds whether to stop.
+int waitUnlessSignalled(void* stop, int tries) {
+    if (stopWhenSignalled(stop) != 0 || tries * kBusyLookMs >= kBusyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyLookMs));
+    return stopWhenSignalled(stop) == 0 ? 1 : 0;
+}
 
 // What an SQLite result code means for the user.
 FailureKind kindOfResult(int result) {
@@ -30,7 +45,8 @@ FailureKind kindOfResult(int result) {
 
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Access access) : path_(path.string()) {
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Access access, const StopSignal* stop)
+    : path_(path.string()), stop_(stop) {
     // A connection is used by one thread: SQLite need not lock it for each call.
     const int flags =
         SQLITE_OPEN_NOMUTEX |
@@ -41,7 +57,14 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Access access)
         sqlite().sqlite3_close(database_);
         throw failure;
     }
-    sqlite().sqlite3_busy_timeout(database_, kBusyTimeoutMs);
+    if (stop_ == nullptr) {
+        sqlite().sqlite3_busy_timeout(database_, kBusyTimeoutMs);
+        return;
+    }
+    // SQLite calls its handlers with no regard to constness.
+    void* const signal = const_cast<StopSignal*>(stop_);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    sqlite().sqlite3_progress_handler(database_, kStepsBetweenLooks, stopWhenSignalled, signal);
+    sqlite().sqlite3_busy_handler(database_, waitUnlessSignalled, signal);
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -51,11 +74,13 @@ SqliteDatabase::~SqliteDatabase() {
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : database_(std::exchange(other.database_, nullptr)),
       path_(std::move(other.path_)),
+      stop_(other.stop_),
       inTransaction_(other.inTransaction_) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     std::swap(database_, other.database_);
     std::swap(path_, other.path_);
+    std::swap(stop_, other.stop_);
     std::swap(inTransaction_, other.inTransaction_);
     return *this;
 }
@@ -74,8 +99,6 @@ std::int64_t SqliteDatabase::integer(const char* sql, const char* doing) const {
     if (!query.step()) fail(doing);
     return query.integer(0);
 }
-
-void SqliteDatabase::interrupt() const { sqlite().sqlite3_interrupt(database_); }
 
 void SqliteDatabase::checkpointWhenAsked(int pagesAtMost) const {
     execute("PRAGMA wal_autocheckpoint = " + std::to_string(pagesAtMost), "opening");
@@ -156,6 +179,14 @@ std::optional<std::string> Statement::firstText() {
 int Statement::run() {
     if (sqlite().sqlite3_step(statement_) != SQLITE_DONE) database_.fail("writing to");
     return sqlite().sqlite3_changes(database_.handle());
+}
+
+int Statement::column(std::string_view name) const {
+    const int count = sqlite().sqlite3_column_count(statement_);
+    for (int column = 0; column < count; ++column) {
+        if (name == sqlite().sqlite3_column_name(statement_, column)) return column;
+    }
+    throw Failure(FailureKind::Internal, "reading", database_.path(), "no column " + std::string(name));
 }
 
 std::int64_t Statement::integer(int column) const {

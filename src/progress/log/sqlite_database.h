@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,14 +15,19 @@ struct sqlite3_stmt;
 
 namespace corvalin {
 
+// Set, from any thread, to stop what a connection does and all it would do after: the statement
+// under way fails, as does any wait for another program's lock.
+using StopSignal = std::atomic<bool>;
+
 // One connection to an SQLite database, for one thread; failures are Failures that name the
 // database and say what SQLite said.
 class SqliteDatabase {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
-    // Opens the file, making it when it may write and it is not there. Throws Failure.
-    SqliteDatabase(const std::filesystem::path& path, Access access);
+    // Opens the file, making it when it may write and it is not there; `stop`, which must outlive
+    // the connection, stops it from the moment it is open. Throws Failure.
+    SqliteDatabase(const std::filesystem::path& path, Access access, const StopSignal* stop = nullptr);
     ~SqliteDatabase();
     SqliteDatabase(SqliteDatabase&& other) noexcept;
     SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
@@ -30,6 +36,8 @@ public:
 
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return database_; }
+    // Whether it was told to stop.
+    bool stopped() const { return stop_ != nullptr && stop_->load(); }
 
     // Runs statements that give no rows. Throws Failure, saying it was `doing` that.
     void execute(const std::string& sql, const char* doing) const;
@@ -37,9 +45,6 @@ public:
     std::int64_t integer(const char* sql, const char* doing) const;
     [[noreturn]] void fail(const char* doing) const;
 
-    // Stops what the connection is doing at its next step, from any thread: a transaction under way
-    // is rolled back, a checkpoint is left where it stands. No-op when it is doing nothing.
-    void interrupt() const;
     // The write-ahead log is copied into the database only by checkpoint(), or once it holds
     // `pagesAtMost` pages; not when the connection closes, which would make it wait for as long.
     void checkpointWhenAsked(int pagesAtMost) const;
@@ -83,6 +88,7 @@ private:
 
     sqlite3* database_ = nullptr;
     std::string path_;
+    const StopSignal* stop_ = nullptr;
     mutable bool inTransaction_ = false;
 };
 
@@ -110,6 +116,11 @@ public:
     // Steps a statement that gives no rows; gives the rows it inserted, changed or deleted.
     // Throws Failure.
     int run();
+
+    // The number of the result column of this name: the columns are read by their names, so
+    // that a column added to a query moves none of the others. Throws Failure when the query
+    // has none of that name.
+    int column(std::string_view name) const;
 
     std::int64_t integer(int column) const;
     double real(int column) const;

@@ -14,14 +14,17 @@ namespace corvalin {
     X(sqlite3_bind_int64) \
     X(sqlite3_bind_null) \
     X(sqlite3_bind_text) \
+    X(sqlite3_busy_handler) \
     X(sqlite3_busy_timeout) \
     X(sqlite3_changes) \
     X(sqlite3_clear_bindings) \
     X(sqlite3_close) \
     X(sqlite3_column_blob) \
     X(sqlite3_column_bytes) \
+    X(sqlite3_column_count) \
     X(sqlite3_column_double) \
     X(sqlite3_column_int64) \
+    X(sqlite3_column_name) \
     X(sqlite3_column_text) \
     X(sqlite3_column_type) \
     X(sqlite3_db_config) \
@@ -29,10 +32,10 @@ namespace corvalin {
     X(sqlite3_exec) \
     X(sqlite3_extended_errcode) \
     X(sqlite3_finalize) \
-    X(sqlite3_interrupt) \
     X(sqlite3_last_insert_rowid) \
     X(sqlite3_open_v2) \
     X(sqlite3_prepare_v2) \
+    X(sqlite3_progress_handler) \
     X(sqlite3_reset) \
     X(sqlite3_step)
 // clang-format on

@@ -1,11 +1,14 @@
 #include "progress/sync/sync_journals.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <charconv>
+#include <chrono>
 #include <system_error>
 
 #include "packs/folder_contents.h"
+#include "packs/pack_lock.h"
 #include "packs/posix_file.h"
 #include "progress/log/review_line.h"
 #include "progress/sync/journal_reading.h"
@@ -20,8 +23,10 @@ constexpr std::string_view kJournalSuffix = ".reviews";
 // What the log keeps: how far this machine's journal is written, how far each other one is read.
 constexpr std::string_view kWrittenMeta = "journal written";
 constexpr std::string_view kReadMeta = "journal read ";
-// Entries are read from the log, and lines handed to it, this many at a time.
+// Entries are read from the log this many at a time.
 constexpr int kEntriesAtOnce = 1000;
+// Another program of this machine appending to the journal holds it for as long as its disk takes.
+constexpr auto kJournalPatience = std::chrono::seconds(5);
 // Ends a line that a killed program left without its end, so that it is read as no entry (an
 // escape that is none, whatever half of an escape the line ended in) rather than run into the
 // line written after it.
@@ -34,7 +39,7 @@ struct WrittenMark {
 
     std::string text() const { return std::to_string(through) + ' ' + std::to_string(size); }
     static WrittenMark of(const ReviewLog& log) {
-        const std::string text = log.metaValue(std::string(kWrittenMeta)).value_or("");
+        const std::string text = log.meta().value(std::string(kWrittenMeta)).value_or("");
         WrittenMark mark;
         const char* const end = text.data() + text.size();
         const auto [afterThrough, first] = std::from_chars(text.data(), end, mark.through);
@@ -50,7 +55,7 @@ Failure cannotWrite(const fs::path& journal, const std::error_code& error) {
 }
 
 JournalMark readMarkOf(const ReviewLog& log, const std::string& journal) {
-    return JournalMark::ofText(log.metaValue(std::string(kReadMeta) + journal).value_or(""));
+    return JournalMark::ofText(log.meta().value(std::string(kReadMeta) + journal).value_or(""));
 }
 
 }  // namespace
@@ -75,10 +80,8 @@ std::vector<std::string> journalsIn(const fs::path& folder) {
 }
 
 bool ownJournalIsBehind(const ReviewLog& log, const SyncFolder& sync) {
-    const std::optional<std::int64_t> last = log.lastOwnEntry();
-    if (!last) return true;  // an older log: numbered, and so written, once brought up to date
     const WrittenMark mark = WrittenMark::of(log);
-    if (*last > mark.through) return true;
+    if (log.reader().lastOwnEntry() > mark.through) return true;
     if (mark.size == 0) return false;
     const std::optional<JournalStamp> stamp = journalStampOf(sync.ownJournal());
     return !stamp || stamp->size < mark.size;
@@ -86,43 +89,47 @@ bool ownJournalIsBehind(const ReviewLog& log, const SyncFolder& sync) {
 
 void writeOwnJournal(ReviewLog& log, const SyncFolder& sync) {
     const fs::path path = sync.ownJournal();
-    // Within the log's write lock: two programs of this machine never append at once.
-    log.inTransaction([&] {
-        const WrittenMark before = WrittenMark::of(log);
-        WrittenMark mark = before;
-        const OpenJournal opened =
-            openJournal(path, O_RDWR | O_APPEND | O_CREAT, 0666, "cannot write").orThrow();
-        const posix::FileDescriptor& journal = opened.file;
-        std::error_code error;
-        auto size = static_cast<std::uint64_t>(opened.status.st_size);
-        // Gone, cut short, or an older copy brought back by the engine: written again whole; the
-        // other machines drop what they hold already.
-        if (size < mark.size) mark.through = 0;
-        std::string lines;
-        if (size > 0) {
-            std::string last;
-            error = posix::readAt(journal.get(), last, static_cast<off_t>(size - 1), 1);
-            if (error) throw cannotWrite(path, error);
-            if (last != "\n") lines = kTornLineEnd;
-        }
-        for (;;) {
-            const OwnEntries next = log.ownEntriesAfter(mark.through, kEntriesAtOnce, sync.machine);
-            if (next.through == mark.through) break;
-            for (const LogEntry& entry : next.entries) lines += entryLine(entry) + '\n';
-            error = posix::writeAll(journal.get(), lines);
-            if (error) throw cannotWrite(path, error);
-            size += lines.size();
-            lines.clear();
-            mark.through = next.through;
-        }
-        if (size != before.size) {
-            error = posix::syncData(journal.get());
-            if (error) throw cannotWrite(path, error);
-        }
-        mark.size = size;
-        if (mark.through != before.through || mark.size != before.size)
-            log.keepMetaValue(std::string(kWrittenMeta), mark.text());
-    });
+    const OpenJournal opened = openJournal(path, O_RDWR | O_APPEND | O_CREAT, 0666, "cannot write").orThrow();
+    const posix::FileDescriptor& journal = opened.file;
+    // Two programs of this machine never append at once. The lock is the journal's own, not the
+    // log's, so that no grade waits while the journal goes to a disk that may be slow.
+    std::error_code error = lockOpenFile(journal.get(), std::chrono::steady_clock::now() + kJournalPatience,
+                                         [&] { return log.database().stopped(); });
+    if (error) throw cannotWrite(path, error);
+    struct stat status {};
+    if (::fstat(journal.get(), &status) != 0) throw cannotWrite(path, posix::lastError());
+    // Read now that the journal is held: another program may have written it meanwhile.
+    log.store().giveUidsToOldGrades(sync.machine);
+    const WrittenMark before = WrittenMark::of(log);
+    WrittenMark mark = before;
+    auto size = static_cast<std::uint64_t>(status.st_size);
+    // Gone, cut short, or an older copy brought back by the engine: written again whole; the
+    // other machines drop what they hold already.
+    if (size < mark.size) mark.through = 0;
+    std::string lines;
+    if (size > 0) {
+        std::string last;
+        error = posix::readAt(journal.get(), last, static_cast<off_t>(size - 1), 1);
+        if (error) throw cannotWrite(path, error);
+        if (last != "\n") lines = kTornLineEnd;
+    }
+    for (;;) {
+        const OwnEntries next = log.reader().ownEntriesAfter(mark.through, kEntriesAtOnce);
+        if (next.through == mark.through) break;
+        for (const LogEntry& entry : next.entries) lines += entryLine(entry) + '\n';
+        error = posix::writeAll(journal.get(), lines);
+        if (error) throw cannotWrite(path, error);
+        size += lines.size();
+        lines.clear();
+        mark.through = next.through;
+    }
+    if (size != before.size) {
+        error = posix::syncData(journal.get());
+        if (error) throw cannotWrite(path, error);
+    }
+    mark.size = size;
+    if (mark.through != before.through || mark.size != before.size)
+        log.meta().keep(std::string(kWrittenMeta), mark.text());
 }
 
 std::vector<std::string> changedOtherJournals(const ReviewLog* log, const SyncFolder& sync,
@@ -138,36 +145,30 @@ std::vector<std::string> changedOtherJournals(const ReviewLog* log, const SyncFo
     return changed;
 }
 
-Intake readOtherJournals(ReviewLog& log, const SyncFolder& sync, const std::vector<std::string>& journals) {
-    Intake intake;
+JournalIntake readOtherJournals(ReviewLog& log, const SyncFolder& sync,
+                                const std::vector<std::string>& journals) {
+    JournalIntake intake;
     log.inTransaction([&] {
-        CardIds changed;
-        std::vector<LogEntry> entries;
-        const auto takeEntries = [&] {
-            log.takeIn(entries, changed);
-            entries.clear();
-        };
+        GradeIntake grades(log.store());
         for (const std::string& journal : changedOtherJournals(&log, sync, journals)) {
             const Result<JournalMark> read =
                 readNewLines(sync.folder / journal, readMarkOf(log, journal), [&](std::string_view line) {
-                    std::optional<LogEntry> entry = entryOfLine(line);
+                    const std::optional<LogEntry> entry = entryOfLine(line);
                     const Review* review = entry ? std::get_if<Review>(&*entry) : nullptr;
                     if (!entry || (review != nullptr && !isSoundReview(*review))) {
                         ++intake.unreadable;
                         return;
                     }
-                    entries.push_back(std::move(*entry));
-                    if (entries.size() == kEntriesAtOnce) takeEntries();
+                    grades.take(*entry);
                 });
-            takeEntries();
             // What was taken in of a journal that could not be read to its end is taken in once.
             if (!read) {
                 intake.problem = read.failure();
                 continue;
             }
-            log.keepMetaValue(std::string(kReadMeta) + journal, read->text());
+            log.meta().keep(std::string(kReadMeta) + journal, read->text());
         }
-        log.scheduleAfresh(changed);
+        grades.finish();
     });
     return intake;
 }

@@ -38,8 +38,8 @@ std::vector<std::string> journalsIn(const std::filesystem::path& folder);
 // was last written, or the journal is gone or shorter than it was.
 bool ownJournalIsBehind(const ReviewLog& log, const SyncFolder& sync);
 // Appends to this machine's journal the entries given here that it lacks, in the order they
-// were given, and syncs it; the log keeps how far it is written. Throws Failure when the journal
-// cannot be written.
+// were given, and syncs it; the log keeps how far it is written. The journal is locked while it
+// is written, the log is not. Throws Failure when the journal cannot be written.
 void writeOwnJournal(ReviewLog& log, const SyncFolder& sync);
 
 // The journals of other machines among these that changed since the log last read them (all
@@ -48,13 +48,13 @@ std::vector<std::string> changedOtherJournals(const ReviewLog* log, const SyncFo
                                               const std::vector<std::string>& journals);
 
 // What taking in the other machines' journals did.
-struct Intake {
+struct JournalIntake {
     int unreadable = 0;              // lines that are no entry, left out
     std::optional<Failure> problem;  // a journal that could not be read, left for the next time
 };
 // Takes into the log what is new in the journals of other machines among these, in one
-// transaction, and schedules the cards it concerns afresh from their whole histories. Throws
-// Failure when the log cannot be written.
-Intake readOtherJournals(ReviewLog& log, const SyncFolder& sync, const std::vector<std::string>& journals);
+// transaction (GradeIntake). Throws Failure when the log cannot be written.
+JournalIntake readOtherJournals(ReviewLog& log, const SyncFolder& sync,
+                                const std::vector<std::string>& journals);
 
 }  // namespace corvalin

@@ -3,7 +3,6 @@
 #include <optional>
 #include <system_error>
 
-#include "progress/log/kept_scheduling.h"
 #include "progress/log/review_log.h"
 #include "progress/sync/device_name.h"
 #include "progress/sync/sync_journals.h"
@@ -24,11 +23,11 @@ bool mayMerge(const SyncedLog& place, const std::vector<std::string>& journals) 
     std::error_code error;
     std::optional<ReviewLog> log;
     if (fs::exists(place.database, error))
-        log.emplace(place.database, place.scheduling, ReviewLog::Access::ReadOnly);
+        log.emplace(place.database, ReviewLog::Access::ReadOnly, place.scheduling);
     SyncFolder sync{place.folder, place.device};
-    if (sync.machine.empty() && log) sync.machine = log->keptDeviceName().value_or("");
+    if (sync.machine.empty() && log) sync.machine = log->meta().keptDeviceName().value_or("");
     // A log that names no machine yet has written no journal.
-    if (log && (sync.machine.empty() ? log->lastOwnEntry() != 0 : ownJournalIsBehind(*log, sync)))
+    if (log && (sync.machine.empty() ? log->reader().lastOwnEntry() != 0 : ownJournalIsBehind(*log, sync)))
         return true;
     return !changedOtherJournals(log ? &*log : nullptr, sync, journals).empty();
 }
@@ -43,8 +42,8 @@ std::vector<std::string> mergeSyncedGrades(const SyncedLog& place) {
         return {notSyncedNotice(unreachable)};
     }
     if (!mayMerge(place, journals)) return {};
-    ReviewLog log(place.database, place.scheduling, ReviewLog::Access::ReadWrite, place.namer);
-    const std::string kept = log.deviceName(place.device.empty() ? newDeviceName() : place.device);
+    ReviewLog log(place.database, ReviewLog::Access::ReadWrite, place.scheduling, CardNamer(place.namer));
+    const std::string kept = log.meta().deviceName(place.device.empty() ? newDeviceName() : place.device);
     const SyncFolder sync{place.folder, place.device.empty() ? kept : place.device};
     std::vector<std::string> notices;
     try {
@@ -52,7 +51,7 @@ std::vector<std::string> mergeSyncedGrades(const SyncedLog& place) {
     } catch (const Failure& unwritable) {
         notices.push_back(notSyncedNotice(unwritable));
     }
-    const Intake intake = readOtherJournals(log, sync, journals);
+    const JournalIntake intake = readOtherJournals(log, sync, journals);
     if (intake.problem) notices.push_back(notSyncedNotice(*intake.problem));
     if (intake.unreadable > 0) notices.push_back(unreadableLines(intake.unreadable, place.folder));
     return notices;
@@ -65,8 +64,7 @@ std::string notSyncedNotice(const Failure& why) {
 std::vector<std::string> mergeSyncedGrades(const LogSettings& log, const SyncSettings& sync,
                                            const VerseNamer& namer) {
     if (!sync.folder || !log.database) return {};
-    return mergeSyncedGrades(
-        SyncedLog{*log.database, schedulingOfRun(log), namer, sync.device, *sync.folder});
+    return mergeSyncedGrades(SyncedLog{*log.database, log.scheduling, namer, sync.device, *sync.folder});
 }
 
 }  // namespace corvalin

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "progress/fsrs/scheduling.h"
 #include "progress/log/card_identity.h"
 #include "progress/log/log_settings.h"
 #include "progress/sync/sync_settings.h"
@@ -15,7 +14,7 @@ namespace corvalin {
 // A review log that shares its grades through a sync folder (sync_journals.h).
 struct SyncedLog {
     std::filesystem::path database;
-    Scheduling scheduling;
+    SchedulingSettings scheduling;  // asked of the log
     VerseNamer namer;
     std::string device;  // this machine's name as the settings give it; empty: the log's own
     std::filesystem::path folder;

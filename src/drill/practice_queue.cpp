@@ -1,4 +1,4 @@
-#include "drill/today_queue.h"
+#include "drill/practice_queue.h"
 
 #include <algorithm>
 #include <iterator>
