@@ -14,6 +14,7 @@
 #include "bible/bible_library.h"
 #include "packs/scripture_card.h"
 #include "progress/log/review_log.h"
+#include "progress/log/sqlite_database.h"
 
 namespace corvalin::bench {
 namespace {
@@ -126,8 +127,9 @@ void writePacksAndLog(const GradedPacksShape& shape, const GradedPacks& made) {
             const std::int64_t time = end - (count - 1 - round) * (kSpan / count);
             const bool forgotten = (round + card) % 7 == 0;
             const auto index = static_cast<std::size_t>(card);
-            batch.push_back({"bench-1a2b:" + std::to_string(time * 1000000 + card), cards[index],
-                             sys_seconds(seconds(time)), forgotten ? Grade::NeedsStudy : Grade::Known,
+            batch.push_back({std::string(kGradingMachine) + ":" + std::to_string(time * 1000000 + card),
+                             cards[index], sys_seconds(seconds(time)),
+                             forgotten ? Grade::NeedsStudy : Grade::Known,
                              forgotten ? Rating::Again : Rating::Good, DrillDirection::ReferenceToVerse,
                              ReviewMode::Drill, packOfCard[index]});
             ++written;
@@ -146,6 +148,16 @@ bool madeToday(const fs::path& folder) {
     std::int64_t day = -1;
     int version = 0;
     return file >> day >> version && day == today() && version == kMakerVersion;
+}
+
+// The records of a pack file, each a card.
+std::vector<std::string> recordsOf(const fs::path& pack) {
+    std::ifstream file(pack, std::ios::binary);
+    std::vector<std::string> records;
+    for (std::string record(ScriptureCard::recordLength, ' ');
+         file.read(record.data(), static_cast<std::streamsize>(record.size()));)
+        records.push_back(record);
+    return records;
 }
 
 }  // namespace
@@ -181,6 +193,24 @@ GradedPacks gradedPacks(const GradedPacksShape& shape, const fs::path& keptIn) {
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the graded packs could not be made in " + folder.string());
     return made;
+}
+
+std::vector<GradedCard> gradedCards(const GradedPacks& packs) {
+    const SqliteDatabase log(packs.log, SqliteDatabase::Access::ReadOnly);
+    Statement known(log,
+                    "SELECT c.key, (SELECT max(time) FROM reviews WHERE card = c.id)"
+                    " FROM card_names n JOIN cards c ON c.id = n.card WHERE n.name = ?");
+    std::vector<GradedCard> cards;
+    for (const fs::path& pack : packs.packs) {
+        for (const std::string& record : recordsOf(pack)) {
+            std::string name = cardNameOfRecord(record);
+            known.reset().bind(1, name);
+            if (!known.step() || known.isNull(1))
+                throw std::runtime_error("the log of " + packs.log.string() + " has no grade of " + name);
+            cards.push_back({{std::move(name), known.text(0)}, pack, sys_seconds(seconds(known.integer(1)))});
+        }
+    }
+    return cards;
 }
 
 }  // namespace corvalin::bench

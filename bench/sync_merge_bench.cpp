@@ -1,9 +1,11 @@
 // Measures merging through a sync folder as whole `corvalin due` commands: taking in 100,000
 // grades that another machine gave to the 120 cards of a pack over a year (goal: under a second
-// and 30 MB), and a `due` with the sync folder when nothing is new against one without it (goal:
-// under 2 ms more).
+// and 30 MB); taking in 100,000 grades that another machine gave since the last sync into the log
+// of 50 packs and 1,000,000 grades (goal: under 1.5 s); and a `due` with the sync folder when
+// nothing is new against one without it (goal: under 2 ms more).
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "bench_pack.h"
+#include "graded_packs.h"
 #include "progress/log/review_line.h"
+#include "sync_folder.h"
 #include "whole_command.h"
 
 namespace corvalin {
@@ -51,6 +55,39 @@ std::string makePackAndJournal(const fs::path& folder, const fs::path& sync) {
 
 void removeLog(const fs::path& database) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(database.string() + suffix);
+}
+
+constexpr bench::GradedPacksShape kGradedShape{50, 1000000};
+constexpr int kRunsIntoGradedLog = 5;
+
+// Takes the other machine's grades into a copy of the graded packs' log, made afresh for each
+// run: the log as it stood when it last synced, its own journal written (that is done once, in
+// `folder`), and the other machine's journal holding all it gave since. Throws
+// std::runtime_error.
+bench::RunsSummary mergeIntoGradedLog(const fs::path& folder) {
+    const bench::GradedPacks packs = bench::gradedPacks(kGradedShape, CORVALIN_BENCH_DATA);
+    const fs::path sync = folder / "graded-sync";
+    const fs::path lastSynced = folder / "last-synced.sqlite3";
+    const fs::path log = folder / "graded.sqlite3";
+    fs::create_directories(sync);
+    ::setenv("CORVALIN_PACKS", packs.packFolder.c_str(), 1);
+    ::setenv("CORVALIN_PROGRESS", lastSynced.c_str(), 1);
+    bench::copyLog(packs.log, lastSynced);
+    bench::syncOnce(sync);
+    bench::writeOtherMachinesJournal(sync, bench::gradedCards(packs), kGrades);
+
+    ::setenv("CORVALIN_PROGRESS", log.c_str(), 1);
+    ::setenv("CORVALIN_SYNC", sync.c_str(), 1);
+    std::vector<bench::CommandRun> runs;
+    for (int run = 0; run < kRunsIntoGradedLog; ++run) {
+        bench::copyLog(lastSynced, log);
+        ::sync();  // the copy written back to the disk before, not during, the run
+        runs.push_back(bench::runWholeCommand({"due"}));
+        if (runs.back().status != 0)
+            throw std::runtime_error("corvalin due ended with status " + std::to_string(runs.back().status));
+    }
+    ::unsetenv("CORVALIN_SYNC");
+    return bench::summarise(runs);
 }
 
 }  // namespace
@@ -93,6 +130,15 @@ int main() {
         ::unsetenv("CORVALIN_SYNC");
         without.push_back(runWholeCommand(due));
     }
+
+    corvalin::bench::RunsSummary intoGraded;
+    try {
+        intoGraded = corvalin::mergeIntoGradedLog(folder);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "sync_merge_bench: %s\n", failure.what());
+        fs::remove_all(folder);
+        return 2;
+    }
     fs::remove_all(folder);
     const corvalin::bench::RunsSummary idle = corvalin::bench::summarise(withFolder);
     const corvalin::bench::RunsSummary plain = corvalin::bench::summarise(without);
@@ -106,8 +152,17 @@ int main() {
         merged.peakMegabytes,
         merged.medianMilliseconds < 1000 && merged.peakMegabytes < 30 ? "met" : "MISSED");
     std::printf(
+        "as many given since the last sync, into the log of %s: median %.0f ms (%.0f to %.0f), peak %.1f MB; "
+        "goal under 1.5 s: %s\n",
+        corvalin::kGradedShape.name().c_str(), intoGraded.medianMilliseconds, intoGraded.fastestMilliseconds,
+        intoGraded.slowestMilliseconds, intoGraded.peakMegabytes,
+        intoGraded.medianMilliseconds < 1500 ? "met" : "MISSED");
+    std::printf(
         "nothing new: median %.2f ms with the sync folder, %.2f ms without: %.2f ms more; goal under 2 ms: "
         "%s\n",
         idle.medianMilliseconds, plain.medianMilliseconds, added, added < 2 ? "met" : "MISSED");
-    return merged.medianMilliseconds < 1000 && merged.peakMegabytes < 30 && added < 2 ? 0 : 1;
+    return merged.medianMilliseconds < 1000 && merged.peakMegabytes < 30 &&
+                   intoGraded.medianMilliseconds < 1500 && added < 2
+               ? 0
+               : 1;
 }
