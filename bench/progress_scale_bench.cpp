@@ -57,6 +57,15 @@ std::string megabytesOf(const fs::path& file) {
     return text;
 }
 
+void printHeader() {
+    std::printf("  %-36s %9s %9s %8s %7s  %s\n", "measure", "median", "worst", "peak", "ratio", "goal");
+}
+
+void printRow(const char* what, const RunsSummary& summary, double ratio, const std::string& verdict) {
+    std::printf("  %-36s %6.1f ms %6.1f ms %5.1f MB %7.1f  %s\n", what, summary.medianMilliseconds,
+                summary.slowestMilliseconds, summary.peakMegabytes, ratio, verdict.c_str());
+}
+
 // Whether the goals were met.
 bool measureShape(const GradedPacksShape& shape, const fs::path& home, bool todayHasGoal) {
     const GradedPacks packs = gradedPacks(shape, CORVALIN_BENCH_DATA);
@@ -80,9 +89,8 @@ bool measureShape(const GradedPacksShape& shape, const fs::path& home, bool toda
     }));
 
     std::printf("\n%s (log %s)\n", shape.name().c_str(), megabytesOf(packs.log).c_str());
-    std::printf("  %-36s %9s %9s %8s %7s  %s\n", "measure", "median", "worst", "peak", "ratio", "goal");
-    std::printf("  %-36s %6.1f ms %6.1f ms %5.1f MB %7s\n", "sqlite3 SELECT * FROM card_states",
-                table.medianMilliseconds, table.slowestMilliseconds, table.peakMegabytes, "1");
+    printHeader();
+    printRow("sqlite3 SELECT * FROM card_states", table, 1, "");
     bool met = true;
     for (const Measure& measure : measures) {
         const RunsSummary summary = summarise(repeatedRuns(kRuns, measure.what, measure.run));
@@ -100,9 +108,7 @@ bool measureShape(const GradedPacksShape& shape, const fs::path& home, bool toda
             }
             verdict += fast && small ? ": met" : ": MISSED";
         }
-        std::printf("  %-36s %6.1f ms %6.1f ms %5.1f MB %7.1f  %s\n", measure.what,
-                    summary.medianMilliseconds, summary.slowestMilliseconds, summary.peakMegabytes,
-                    summary.medianMilliseconds / table.medianMilliseconds, verdict.c_str());
+        printRow(measure.what, summary, summary.medianMilliseconds / table.medianMilliseconds, verdict);
     }
     return met;
 }
