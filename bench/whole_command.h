@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvalin::bench {
@@ -67,18 +68,36 @@ inline RunsSummary summarise(std::vector<CommandRun> runs) {
     return summary;
 }
 
+// The run of `what`; throws when it ended with another status than 0.
+inline CommandRun succeeded(const CommandRun& run, const char* what) {
+    if (run.status != 0)
+        throw std::runtime_error(std::string(what) + " ended with status " + std::to_string(run.status));
+    return run;
+}
+
 // `count` runs of `run`, after one that is not counted, which brings what they read into the
 // page cache; throws when one ends with another status than 0.
 template <typename Run>
 std::vector<CommandRun> repeatedRuns(int count, const char* what, Run&& run) {
     std::vector<CommandRun> runs;
-    for (int n = 0; n <= count; ++n) {
-        runs.push_back(run());
-        if (runs.back().status != 0)
-            throw std::runtime_error(std::string(what) + " ended with status " +
-                                     std::to_string(runs.back().status));
-    }
+    for (int n = 0; n <= count; ++n) runs.push_back(succeeded(run(), what));
     runs.erase(runs.begin());
+    return runs;
+}
+
+// The same for two commands run in turn, so that whatever slows the machine for a while slows
+// both alike, as it must when one is compared with the other.
+template <typename First, typename Second>
+std::pair<std::vector<CommandRun>, std::vector<CommandRun>> runsInTurn(int count, const char* firstWhat,
+                                                                       First&& first, const char* secondWhat,
+                                                                       Second&& second) {
+    std::pair<std::vector<CommandRun>, std::vector<CommandRun>> runs;
+    for (int n = 0; n <= count; ++n) {
+        runs.first.push_back(succeeded(first(), firstWhat));
+        runs.second.push_back(succeeded(second(), secondWhat));
+    }
+    runs.first.erase(runs.first.begin());
+    runs.second.erase(runs.second.begin());
     return runs;
 }
 
