@@ -112,17 +112,20 @@ private:
                     continue;
                 }
                 if (!asked.grade) return true;
-                count(card, texts, step.answers.back(), *asked.grade);
+                count(card, texts, step.answers.back());
             }
             taken_.push_back(std::move(step));
         }
         return false;
     }
 
-    void count(const PracticeCard& card, const CardTexts& texts, const CardAnswer& answer, Grade grade) {
+    // A card counts as known when its answer tells the scheduler so: a 1 after a 3 is forgotten.
+    void count(const PracticeCard& card, const CardTexts& texts, const CardAnswer& answer) {
+        const bool known = answer.review.rating ? *answer.review.rating != Rating::Again
+                                                : answer.review.grade == Grade::Known;
         ++tally_.asked;
         writeAnyKeyPrompt(tools_.console);
-        if (grade == Grade::Known) {
+        if (known) {
             ++tally_.correct;
             ++tally_.reviewed;
             practice_.queue.settle();

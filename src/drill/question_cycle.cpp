@@ -1,5 +1,8 @@
 #include "drill/question_cycle.h"
 
+#include <algorithm>
+
+#include "base/invariant.h"
 #include "drill/direction_menu.h"
 #include "drill/grade_log.h"
 #include "drill/question_screens.h"
@@ -26,7 +29,8 @@ std::int16_t pickNextCard(DrillTools& tools) {
 }
 
 // A grade of 1 or 2 counts towards the score and settles the card's status.
-void gradeCard(TextConsole& console, DrillSession& session, std::int16_t card, Grade grade) {
+void gradeCard(TextConsole& console, DrillSession& session, std::int16_t cardCount, std::int16_t card,
+               Grade grade) {
     DrillState& state = session.state;
     ++state.askedCount;
     if (grade == Grade::Known) ++state.correctCount;
@@ -34,6 +38,10 @@ void gradeCard(TextConsole& console, DrillSession& session, std::int16_t card, G
     showScoreLine(console, state.correctCount, state.askedCount);
     statusTable(session)[card] = grade == Grade::Known ? CardStatus::Known : CardStatus::Missed;
     --cardsLeft(state);
+    const auto& status = statusTable(session);
+    invariant(std::count(status.begin() + 1, status.begin() + 1 + cardCount, CardStatus::NotAsked) ==
+                  cardsLeft(state),
+              "the cards left to ask are the cards of the pack not asked");
     showVersesLeft(console, cardsLeft(state));
 }
 
@@ -79,7 +87,7 @@ void runDrill(DrillTools& tools) {
                                 : askUntilGraded(tools.console, view, card, left, answered).grade;
         // Ended early: the cards not graded stay unasked, the missed ones wait for the retest.
         if (!grade) return showDrillEndedEarly(tools.console);
-        gradeCard(tools.console, tools.session, n, *grade);
+        gradeCard(tools.console, tools.session, cards.cardCount, n, *grade);
     }
     if (leftOut) effect = kLeftOutNotice;
     if (!effect.empty()) writeNotice(tools.console, effect);

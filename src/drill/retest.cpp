@@ -1,5 +1,8 @@
 #include "drill/retest.h"
 
+#include <algorithm>
+
+#include "base/invariant.h"
 #include "drill/direction_menu.h"
 #include "drill/grade_log.h"
 #include "drill/question_screens.h"
@@ -51,6 +54,9 @@ void gradeRetestEntry(TextConsole& console, const VerseStore& cards, const Retes
     }
     entry.graded = true;
     --list.left;
+    invariant(std::count_if(list.entries.begin(), list.entries.end(),
+                            [](const RetestEntry& e) { return !e.graded; }) == list.left,
+              "the entries left to retest are those not graded");
     showVersesLeft(console, list.left);
 }
 

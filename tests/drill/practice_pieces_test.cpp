@@ -1,10 +1,12 @@
-// The pieces of a day's practice that need no screen: which words a learning step hides, and
-// the order in which the day's cards are asked.
+// The pieces of a day's practice that need no screen: which words a learning step hides, the
+// order in which the day's cards are asked, and which cards a day's practice holds.
 
 #include <gtest/gtest.h>
 
+#include "drill/practice_plan.h"
 #include "drill/practice_queue.h"
 #include "drill/word_mask.h"
+#include "support/pack_folder.h"
 #include "support/pack_records.h"
 
 namespace corvalin {
@@ -87,6 +89,41 @@ TEST(PracticeQueue, ACopyStaysAsItWasWhileTheQueueMovesOn) {
     EXPECT_EQ(order(before), (std::vector<std::int16_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(order(middle), (std::vector<std::int16_t>{3, 4, 1, 5}));
     EXPECT_EQ(order(queue), (std::vector<std::int16_t>{1, 5, 3, 4}));
+}
+
+// A card learned one day and reviewed on a later one was not begun that later day: the day's
+// new cards are all still to come.
+using PracticePlan = testing::PackFolderTest;
+
+TEST_F(PracticePlan, ACardLearnedEarlierAndReviewedTodayLeavesTodaysNewCardsWhole) {
+    writeFile("TWO.PAK", cardRecord("Memo A", {"first"}) + cardRecord("Memo B", {"second"}));
+    const std::vector<std::filesystem::path> packs{"TWO.PAK"};
+    std::chrono::sys_seconds now =
+        std::chrono::sys_days(std::chrono::year(2026) / 12 / 1) + std::chrono::hours(12);
+    ProgressKeeper progress({"progress.sqlite3", {}, {}, "test"}, [&] { return now; });
+    progress.beginDrill();
+    const auto answerFirst = [&](Practice& practice, ReviewMode mode) {
+        const PracticeCard card = practice.queue.front();
+        const LoadedPack& pack = practice.packs[card.pack];
+        const CardIdentity identity =
+            progress.identityOf(pack.cards.references[card.card], pack.cards.verseLines[card.card], card.key);
+        progress.answer({identity, DrillDirection::ReferenceToVerse, mode, "TWO.PAK"},
+                        {Grade::Known, std::nullopt}, practice.reviews);
+        progress.waitUntilWritten(std::chrono::seconds(10));
+        return identity;
+    };
+    Practice first = practiceOfToday(packs, progress, 1);
+    ASSERT_EQ(countOf(first).fresh, 1);
+    const CardIdentity learned = answerFirst(first, ReviewMode::Learning);
+    EXPECT_EQ(countOf(practiceOfToday(packs, progress, 1)).fresh, 0) << "the day's one new card is begun";
+
+    now += std::chrono::days(2);
+    Practice later = practiceOfToday(packs, progress, 1);
+    EXPECT_EQ(countOf(later).due, 1);
+    EXPECT_EQ(countOf(later).fresh, 1);
+    EXPECT_EQ(answerFirst(later, ReviewMode::Practice), learned);
+    EXPECT_EQ(countOf(practiceOfToday(packs, progress, 1)).fresh, 1);
+    progress.finish(std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "progress/log/review_log.h"
+#include "support/ordinary_user.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
 
@@ -336,6 +337,36 @@ TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByT
     EXPECT_TRUE(stateOf(reading, "killed"));
     EXPECT_EQ(stateOf(reading, "killed")->reviews, 1);
     EXPECT_TRUE(stateOf(reading, "next"));
+}
+
+// Told to finish while it waits to bring an older log up to date (another program holds the
+// log), the writer keeps to the patience it was given, however long that wait would be: its
+// grade waits beside the log, and the next run takes it in.
+TEST_F(ProgressKeeperTest, FinishKeepsToItsPatienceWhileTheLogWaitsToBeBroughtUpToDate) {
+    makeLog();
+    ASSERT_EQ(std::system("sqlite3 progress.sqlite3 'DROP TABLE machines; ALTER TABLE card_states DROP COLUMN"
+                          " first_rated; PRAGMA user_version = 4'"),
+              0);
+    LogHolder holder("progress.sqlite3");
+    // A run of its own, as the next one is: a run takes in only what others left waiting.
+    testing::expectInChild([&] {
+        ProgressKeeper progress = keeper();
+        progress.beginDrill();
+        give(progress, "one", Grade::Known);
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(progress.finish(std::chrono::milliseconds(100)), 1);
+        // SQLite would wait 5 s for the lock.
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+    });
+    holder.letGo();
+
+    ProgressKeeper next = keeper();
+    next.beginDrill();
+    give(next, "two", Grade::Known);
+    EXPECT_EQ(next.finish(std::chrono::seconds(10)), 0);
+    ProgressKeeper reading = keeper();
+    EXPECT_TRUE(stateOf(reading, "one"));
+    EXPECT_TRUE(stateOf(reading, "two"));
 }
 
 }  // namespace

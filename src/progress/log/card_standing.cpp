@@ -6,6 +6,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "base/invariant.h"
+
 namespace corvalin {
 namespace {
 
@@ -56,6 +58,9 @@ void addGrade(CardStanding& standing, const Review& grade, ReviewDay day,
     auto at = std::lower_bound(standing.days.begin(), standing.days.end(), day,
                                [](const DayTally& tally, ReviewDay wanted) { return tally.day < wanted; });
     if (at == standing.days.end() || at->day != day) at = standing.days.insert(at, DayTally{day});
+    invariant((at == standing.days.begin() || (at - 1)->day < day) &&
+                  (at + 1 == standing.days.end() || day < (at + 1)->day),
+              "a card's days stand in order, each once");
     ++at->reviews;
     if (grade.rating && standing.state) {
         ++at->rated;

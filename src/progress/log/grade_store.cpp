@@ -3,6 +3,7 @@
 #include <cassert>
 #include <limits>
 
+#include "base/invariant.h"
 #include "progress/log/log_rows.h"
 #include "progress/log/recent_days.h"
 
@@ -47,6 +48,7 @@ void GradeStore::scheduleCardAfresh(std::int64_t card) {
 
 void GradeStore::writeStanding(std::int64_t card, const CardStanding& standing,
                                std::optional<ReviewDay> changedFrom) {
+    invariant(log_.database().inTransaction(), "a card's standing is written with the grade that moved it");
     if (standing.state) {
         const CardState& state = *standing.state;
         Statement& write = log_.query(

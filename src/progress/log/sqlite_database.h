@@ -38,6 +38,8 @@ public:
     sqlite3* handle() const { return database_; }
     // Whether it was told to stop.
     bool stopped() const { return stop_ != nullptr && stop_->load(); }
+    // Whether a transaction of inTransaction() or inReadTransaction() is under way.
+    bool inTransaction() const { return inTransaction_; }
 
     // Runs statements that give no rows. Throws Failure, saying it was `doing` that.
     void execute(const std::string& sql, const char* doing) const;
