@@ -2,37 +2,48 @@
 
 namespace corvalin {
 
+namespace {
+
+constexpr std::string_view kEscaped = "\\\t\n\r";
+
+}  // namespace
+
+// A journal of a million grades is read and written a field at a time: the text between the
+// characters to escape is copied whole.
 std::string escapedField(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
+    out.reserve(text.size());
+    for (std::size_t start = 0;;) {
+        const std::size_t special = text.find_first_of(kEscaped, start);
+        out.append(text.substr(start, special - start));
+        if (special == std::string_view::npos) return out;
+        switch (text[special]) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        default: out += "\\r"; break;
         }
+        start = special + 1;
     }
-    return out;
 }
 
 std::optional<std::string> unescapedField(std::string_view text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size()) return std::nullopt;
-        switch (text[i]) {
+    out.reserve(text.size());
+    for (std::size_t start = 0;;) {
+        const std::size_t escape = text.find('\\', start);
+        out.append(text.substr(start, escape - start));
+        if (escape == std::string_view::npos) return out;
+        if (escape + 1 == text.size()) return std::nullopt;
+        switch (text[escape + 1]) {
         case '\\': out += '\\'; break;
         case 't': out += '\t'; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         default: return std::nullopt;
         }
+        start = escape + 2;
     }
-    return out;
 }
 
 std::vector<std::string_view> fieldsOf(std::string_view line) {

@@ -120,7 +120,12 @@ void GradeWriter::write(const Entry& entry) {
 
 GradeWriter::Status GradeWriter::status() const {
     const std::lock_guard lock(mutex_);
-    return {static_cast<int>(queue_.size()), problem_, syncProblem_, settings_, weights_};
+    return {static_cast<int>(queue_.size()), problem_, syncProblem_};
+}
+
+std::optional<GradeWriter::SchedulingFound> GradeWriter::schedulingFound() const {
+    const std::lock_guard lock(mutex_);
+    return scheduling_;
 }
 
 int GradeWriter::waitUntilWritten(std::chrono::milliseconds patience) {
@@ -218,8 +223,8 @@ bool GradeWriter::writeBatch(std::unique_lock<std::mutex>& lock) {
     }
     problem_.reset();
     unsettled_ = true;
-    settings_ = log_->scheduling().settings();
-    weights_ = log_->scheduling().scheduler.parameters().weights;
+    scheduling_ =
+        SchedulingFound{log_->scheduling().settings(), log_->scheduling().scheduler.parameters().weights};
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(entries.size()));
     // Everything that waited is in the log.
     if (queue_.empty() && waiting_) static_cast<void>(::ftruncate(waiting_.get(), 0));

@@ -41,10 +41,12 @@ public:
         int waiting = 0;                     // entries not yet in the log
         std::optional<Failure> problem;      // why the last attempt to write failed, until one succeeds
         std::optional<Failure> syncProblem;  // why the journal could not be written, until it is
-        // The scheduling in force in the log as the writer last found it (it takes up another
-        // program's change); nothing before it opened the log.
-        std::optional<SchedulingSettings> settings;
-        std::optional<FsrsWeights> weights;
+    };
+    // The scheduling in force in the log as the writer last found it (it takes up another
+    // program's change), by its settings and weights.
+    struct SchedulingFound {
+        SchedulingSettings settings;
+        FsrsWeights weights{};
     };
 
     GradeWriter(std::filesystem::path database, SchedulingSettings asked, CardNamer namer, std::string device,
@@ -57,6 +59,8 @@ public:
     // Hands an entry over to be written, in order; returns at once.
     void write(const Entry& entry);
     Status status() const;
+    // Nothing before the writer has written to the log.
+    std::optional<SchedulingFound> schedulingFound() const;
     // Waits until every entry is in the log, or `patience` has passed: the entries still waiting.
     int waitUntilWritten(std::chrono::milliseconds patience);
     // Waits until every entry is in the log, or `patience` has passed; then stops the thread in
@@ -95,8 +99,7 @@ private:
     posix::FileDescriptor waiting_;  // the file beside the log, opened with the first entry
     std::optional<Failure> problem_;
     std::optional<Failure> syncProblem_;
-    std::optional<SchedulingSettings> settings_;
-    std::optional<FsrsWeights> weights_;
+    std::optional<SchedulingFound> scheduling_;
 
     // The writing thread's own.
     std::unique_ptr<ReviewLog> log_;

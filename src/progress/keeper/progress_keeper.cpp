@@ -116,12 +116,12 @@ std::string ProgressKeeper::nextUid() {
 
 void ProgressKeeper::takeUpWritersScheduling() {
     if (!writer_) return;
-    const GradeWriter::Status status = writer_->status();
-    if (!status.settings || !status.weights) return;
-    if (*status.settings == scheduling_.settings() &&
-        *status.weights == scheduling_.scheduler.parameters().weights)
+    const std::optional<GradeWriter::SchedulingFound> found = writer_->schedulingFound();
+    if (!found) return;
+    if (found->settings == scheduling_.settings() &&
+        found->weights == scheduling_.scheduler.parameters().weights)
         return;
-    scheduleUnder(Scheduling(*status.settings, *status.weights));
+    scheduleUnder(Scheduling(found->settings, found->weights));
 }
 
 CardAnswer ProgressKeeper::answer(const Asking& asking, const Response& response, ReviewSession& session) {

@@ -1,5 +1,6 @@
 #include "progress/log/grade_store.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 
@@ -143,28 +144,33 @@ bool GradeStore::insert(const Review& review, std::int64_t card) {
     Statement& insert = log_.query(
         "INSERT OR IGNORE INTO reviews (uid, time, card, pack, grade, rating, direction, mode)"
         " SELECT ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM withdrawn WHERE uid = ?1)");
+    // Bound without copies: a journal of other machines brings a hundred thousand at a time.
     if (review.uid.empty()) {
         insert.bindNull(1);
     } else {
-        insert.bind(1, review.uid);
+        insert.bindLasting(1, review.uid);
     }
     const auto time = static_cast<std::int64_t>(review.time.time_since_epoch().count());
     insert.bind(2, time).bind(3, card);
-    insert.bind(4, review.pack).bind(5, static_cast<std::int64_t>(review.grade));
+    insert.bindLasting(4, review.pack).bind(5, static_cast<std::int64_t>(review.grade));
     if (review.rating) {
         insert.bind(6, static_cast<std::int64_t>(*review.rating));
     } else {
         insert.bindNull(6);
     }
-    insert.bind(7, static_cast<std::int64_t>(review.direction)).bind(8, std::string(modeName(review.mode)));
-    if (insert.run() != 1) return false;
+    insert.bind(7, static_cast<std::int64_t>(review.direction)).bindLasting(8, modeName(review.mode));
+    return insert.run() == 1;
+}
+
+void GradeStore::countGrades(std::string_view machine, int grades, std::int64_t latest) {
     log_.query(
-            "INSERT INTO machines (name, grades, latest) VALUES (?, 1, ?)"
-            " ON CONFLICT (name) DO UPDATE SET grades = grades + 1, latest = max(latest, excluded.latest)")
-        .bind(1, std::string(machineOfUid(review.uid)))
-        .bind(2, time)
+            "INSERT INTO machines (name, grades, latest) VALUES (?, ?, ?)"
+            " ON CONFLICT (name) DO UPDATE SET grades = grades + excluded.grades, latest = max(latest, "
+            "excluded.latest)")
+        .bind(1, std::string(machine))
+        .bind(2, static_cast<std::int64_t>(grades))
+        .bind(3, latest)
         .run();
-    return true;
 }
 
 std::optional<std::int64_t> GradeStore::remove(const std::string& uid) {
@@ -174,9 +180,7 @@ std::optional<std::int64_t> GradeStore::remove(const std::string& uid) {
     if (!card) return std::nullopt;
     log_.query("DELETE FROM reviews WHERE uid = ?").bind(1, uid).run();
     // The machine's latest stays when it was heard from: its grade taken back was given then.
-    log_.query("UPDATE machines SET grades = grades - 1 WHERE name = ?")
-        .bind(1, std::string(machineOfUid(uid)))
-        .run();
+    countGrades(machineOfUid(uid), -1, 0);
     return card;
 }
 
@@ -185,6 +189,7 @@ void GradeStore::write(const Review& review, const CardAnswer* answer) {
     // Written before (by this machine before a kill, or taken in from another), or taken back.
     if (!insert(review, card)) return;
     log_.query("INSERT INTO own_entries (review) VALUES (last_insert_rowid())").run();
+    countGrades(machineOfUid(review.uid), 1, review.time.time_since_epoch().count());
     const ReviewDay day = log_.scheduling().calendar.dayOf(review.time);
     CardStanding standing = reader_.standingOf(card, firstRecentDay(day));
     // A grade that does not come last in time (another machine's came later) has the card's grades
@@ -272,6 +277,12 @@ void GradeIntake::take(const LogEntry& entry) {
     const std::int64_t card = known->second;
     if (!store_.insert(review, card)) return;
     ++taken_;
+    // Counted once for each machine when all are in.
+    const std::string_view name = machineOfUid(review.uid);
+    auto machine = machines_.find(name);
+    if (machine == machines_.end()) machine = machines_.emplace(std::string(name), MachineTally{}).first;
+    machine->second.grades += 1;
+    machine->second.latest = std::max(machine->second.latest, review.time.time_since_epoch().count());
     const Scheduling& scheduling = store_.log_.scheduling();
     const ReviewDay day = scheduling.calendar.dayOf(review.time);
     auto [changed, first] = changed_.try_emplace(card);
@@ -291,7 +302,15 @@ void GradeIntake::take(const LogEntry& entry) {
 }
 
 int GradeIntake::finish() {
-    for (const auto& [card, changed] : changed_) {
+    for (const auto& [name, machine] : machines_) store_.countGrades(name, machine.grades, machine.latest);
+    machines_.clear();
+    // In the order of the cards, as their rows stand in the log.
+    std::vector<std::int64_t> cards;
+    cards.reserve(changed_.size());
+    for (const auto& [card, changed] : changed_) cards.push_back(card);
+    std::sort(cards.begin(), cards.end());
+    for (const std::int64_t card : cards) {
+        const ChangedCard& changed = changed_.at(card);
         if (changed.replay) {
             store_.scheduleCardAfresh(card);
         } else {

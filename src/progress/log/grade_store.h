@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "progress/log/card_answer.h"
@@ -58,6 +60,9 @@ private:
     std::int64_t cardIdMaking(const CardIdentity& card);
     // Writes the grade's row alone, unless one of its uid is there already or was taken back.
     bool insert(const Review& review, std::int64_t card);
+    // The grades of a machine counted: `grades` more (fewer when less than 0), the latest given at
+    // `latest` at the least (seconds).
+    void countGrades(std::string_view machine, int grades, std::int64_t latest);
     // Takes back the grade of this uid, for good: gives its card when it was there.
     std::optional<std::int64_t> remove(const std::string& uid);
     void write(const Review& review, const CardAnswer* answer);
@@ -91,9 +96,15 @@ private:
         bool replay = false;
     };
 
+    struct MachineTally {
+        int grades = 0;
+        std::int64_t latest = 0;
+    };
+
     GradeStore& store_;
-    std::map<std::string, std::int64_t, std::less<>> cards_;  // by name: each looked up once
-    std::map<std::int64_t, ChangedCard> changed_;
+    std::unordered_map<std::string, std::int64_t> cards_;  // by name: each looked up once
+    std::unordered_map<std::int64_t, ChangedCard> changed_;
+    std::map<std::string, MachineTally, std::less<>> machines_;
     int taken_ = 0;
 };
 

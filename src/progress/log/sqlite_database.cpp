@@ -142,6 +142,11 @@ Statement& Statement::bind(int index, const std::string& text) {
     return *this;
 }
 
+Statement& Statement::bindLasting(int index, std::string_view text) {
+    sqlite().sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    return *this;
+}
+
 Statement& Statement::bind(int index, std::span<const std::uint8_t> bytes) {
     // A null pointer would bind NULL rather than no bytes.
     static constexpr std::uint8_t kNoBytes = 0;

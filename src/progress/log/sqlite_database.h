@@ -107,6 +107,8 @@ public:
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, double value);
     Statement& bind(int index, const std::string& text);
+    // Text that lasts until the statement has been stepped, bound without a copy.
+    Statement& bindLasting(int index, std::string_view text);
     Statement& bind(int index, std::span<const std::uint8_t> bytes);
     Statement& bindNull(int index);
     // The next row: true while there is one. Throws Failure.
