@@ -7,11 +7,11 @@
 
 namespace corvalin {
 
-void invariant(bool holds, const char* what, std::source_location where) {
+void invariant(bool holds, const char* what, const char* file, int line) {
     if (holds) return;
-    const std::string_view file = where.file_name();
+    const std::string_view path = file;
     throw Failure(FailureKind::Internal, "",
-                  std::string(file.substr(file.rfind('/') + 1)) + ":" + std::to_string(where.line()),
+                  std::string(path.substr(path.rfind('/') + 1)) + ":" + std::to_string(line),
                   std::string("broken invariant: ") + what);
 }
 

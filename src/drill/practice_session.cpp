@@ -143,7 +143,7 @@ private:
 
     // Row 24 under a question: what the last grade did, and that it can be taken back.
     std::string lineBelow() {
-        const std::string effect = std::exchange(effect_, {});
+        std::string effect = std::exchange(effect_, {});
         if (taken_.empty()) return effect;
         return effect.empty() ? std::string(kTakeBackLine) : effect + ".  Backspace takes it back";
     }
