@@ -263,6 +263,11 @@ void GradeStore::giveUidsToOldGrades(const std::string& machine) {
     });
 }
 
+GradeIntake::GradeIntake(GradeStore& store) : store_(store) {
+    store_.log_.database().execute("PRAGMA cache_size = -" + std::to_string(kCacheKiB), "taking in");
+    store_.keepToTheSchedulingInForce();
+}
+
 void GradeIntake::take(const LogEntry& entry) {
     if (const auto* withdrawal = std::get_if<Withdrawal>(&entry)) {
         if (const std::optional<std::int64_t> card = store_.remove(withdrawal->uid)) {

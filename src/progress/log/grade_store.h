@@ -83,11 +83,16 @@ private:
 // any other has the card's grades replayed, once all are in.
 class GradeIntake {
 public:
-    explicit GradeIntake(GradeStore& store) : store_(store) { store_.keepToTheSchedulingInForce(); }
+    explicit GradeIntake(GradeStore& store);
 
     void take(const LogEntry& entry);
     // Writes what the entries taken did to their cards; gives how many changed the log.
     int finish();
+
+    // The pages a connection taking in keeps (in KiB): a hundred thousand grades touch pages all
+    // over the indexes of a large log, which are kept rather than read again and spilled to the
+    // write-ahead log twice before the commit.
+    static constexpr int kCacheKiB = 65536;
 
 private:
     struct ChangedCard {

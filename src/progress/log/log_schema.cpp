@@ -188,9 +188,6 @@ void prepareForWriting(const SqliteDatabase& database) {
     useWriteAheadLog(database);
     // A grade committed is on the disk before the next is written, whatever stops the machine.
     database.execute("PRAGMA synchronous = FULL", "opening");
-    // Taking in the grades of another machine touches pages all over the indexes of a large log:
-    // they are kept rather than read again and spilled to the write-ahead log before the commit.
-    database.execute("PRAGMA cache_size = -65536", "opening");
 }
 
 void bringUpToDate(const SqliteDatabase& database, int version) {
