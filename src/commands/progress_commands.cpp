@@ -15,6 +15,7 @@
 #include "progress/fsrs/iso_time.h"
 #include "progress/fsrs/review_day.h"
 #include "progress/keeper/progress_keeper.h"
+#include "progress/keeper/waiting_grades.h"
 #include "progress/log/card_identity.h"
 #include "progress/log/day_text.h"
 #include "progress/log/local_time.h"
@@ -43,6 +44,7 @@ public:
                 err << "corvalin: " << notice << '\n';
         }
         openLogToRead(settings.log, log_);
+        if (settings.log.database) waiting_ = linesWaiting({*settings.log.database, settings.log.spare});
     }
 
     // What the log tells of the cards of these names, with their days from `since` on (reading
@@ -60,9 +62,16 @@ public:
     const Scheduling& scheduling() const { return log_ ? log_->scheduling() : unlogged_; }
     ReviewDay today() const { return scheduling().calendar.dayOf(now_); }
     std::chrono::sys_seconds now() const { return now_; }
-    // Says how many rows of the log could not be read, when there were any.
+    // Says how many rows of the log could not be read, when there were any, and how many grades
+    // wait to be written to it, which what it tells leaves out.
     void reportUnreadable(std::ostream& err) const {
         if (log_) reportUnreadableRows(*log_, err);
+        if (waiting_ > 0) {
+            err << "corvalin: " << waiting_ << (waiting_ == 1 ? " grade waits" : " grades wait")
+                << " to be written to the progress log, and " << (waiting_ == 1 ? "is" : "are")
+                << " not counted here: the next drill or practice writes " << (waiting_ == 1 ? "it" : "them")
+                << '\n';
+        }
     }
     std::optional<WeightsFit> keptFit() const { return log_ ? log_->meta().keptFit() : std::nullopt; }
     // Names the machines whose grades the log holds, and when each was last heard from.
@@ -82,6 +91,7 @@ private:
     BibleLibrary bible_;
     CardNamer namer_;
     std::optional<ReviewLog> log_;
+    int waiting_ = 0;  // grades beside the log (or in the spare folder) not yet in it
     std::chrono::sys_seconds now_ = ProgressKeeper::systemNow();
 };
 

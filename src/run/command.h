@@ -38,7 +38,7 @@ inline Failure problemWith(std::string subject, std::string why,
 // console of the real terminal, and gets back the exit status. The terminal, its signals and
 // the fatal report belong to main.cpp, above every command. The program is given the settings
 // with the pack folder it works in found.
-using FullScreenProgram = std::function<void(TextConsole&, const RunSettings&)>;
+using FullScreenProgram = std::function<int(TextConsole&, const RunSettings&)>;
 using FullScreen = std::function<int(const FullScreenProgram&)>;
 
 // What a command works with: its streams, the settings of the run, and the full-screen program.

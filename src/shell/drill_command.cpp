@@ -48,7 +48,7 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
         program.bible = std::move(bible);
         program.progress = std::move(progress);
         program.pack = std::move(pack.loaded);
-        runCommandLineSession(program, [&] { drillAsRequested(program.drillTools(), request); });
+        return runCommandLineSession(program, [&] { drillAsRequested(program.drillTools(), request); });
     });
 }
 

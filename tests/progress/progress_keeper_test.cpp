@@ -107,7 +107,7 @@ TEST_F(ProgressKeeperTest, RatedGradesScheduleTheirCardsAndEveryGradeIsLogged) {
     give(progress, "two", Grade::NeedsStudy);
     EXPECT_FALSE(give(progress, "two", Grade::InstantReview).review.rating);  // logged only
     give(progress, "three", Grade::Known);
-    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)).entries, 0);
 
     ProgressKeeper reading = keeper();
     EXPECT_FALSE(stateOf(reading, "never"));           // new
@@ -304,7 +304,7 @@ TEST_F(ProgressKeeperTest, GradesWaitWhileAnotherProgramHoldsTheLogAndAreWritten
     holder.letGo();
     EXPECT_TRUE(eventually([&] { return (notice = progress.takeNotice()).has_value(); }));
     EXPECT_EQ(notice.value_or(""), "The grades that waited are written to the progress log.");
-    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)).entries, 0);
     ProgressKeeper reading = keeper();
     EXPECT_TRUE(stateOf(reading, "one"));
     EXPECT_TRUE(stateOf(reading, "two"));
@@ -332,7 +332,7 @@ TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByT
     ProgressKeeper next = keeper();
     next.beginDrill();
     give(next, "next", Grade::Known);
-    EXPECT_EQ(next.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(next.finish(std::chrono::seconds(10)).entries, 0);
     ProgressKeeper reading = keeper();
     EXPECT_TRUE(stateOf(reading, "killed"));
     EXPECT_EQ(stateOf(reading, "killed")->reviews, 1);
@@ -354,7 +354,7 @@ TEST_F(ProgressKeeperTest, FinishKeepsToItsPatienceWhileTheLogWaitsToBeBroughtUp
         progress.beginDrill();
         give(progress, "one", Grade::Known);
         const auto asked = std::chrono::steady_clock::now();
-        EXPECT_EQ(progress.finish(std::chrono::milliseconds(100)), 1);
+        EXPECT_EQ(progress.finish(std::chrono::milliseconds(100)).entries, 1);
         // SQLite would wait 5 s for the lock.
         EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
     });
@@ -363,7 +363,7 @@ TEST_F(ProgressKeeperTest, FinishKeepsToItsPatienceWhileTheLogWaitsToBeBroughtUp
     ProgressKeeper next = keeper();
     next.beginDrill();
     give(next, "two", Grade::Known);
-    EXPECT_EQ(next.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(next.finish(std::chrono::seconds(10)).entries, 0);
     ProgressKeeper reading = keeper();
     EXPECT_TRUE(stateOf(reading, "one"));
     EXPECT_TRUE(stateOf(reading, "two"));

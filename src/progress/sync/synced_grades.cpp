@@ -42,7 +42,18 @@ std::vector<std::string> mergeSyncedGrades(const SyncedLog& place) {
         return {notSyncedNotice(unreachable)};
     }
     if (!mayMerge(place, journals)) return {};
-    ReviewLog log(place.database, ReviewLog::Access::ReadWrite, place.scheduling, CardNamer(place.namer));
+    std::optional<ReviewLog> opened;
+    try {
+        opened.emplace(place.database, ReviewLog::Access::ReadWrite, place.scheduling,
+                       CardNamer(place.namer));
+    } catch (const Failure& unwritable) {
+        // A log that may only be read, or a full disk: what it holds is read all the same.
+        if (unwritable.kind() != FailureKind::PermissionDenied && unwritable.kind() != FailureKind::DiskFull)
+            throw;
+        return {"the grades of the other machines in " + place.folder.string() +
+                " are not taken in: " + unwritable.what()};
+    }
+    ReviewLog& log = *opened;
     const std::string kept = log.meta().deviceName(place.device.empty() ? newDeviceName() : place.device);
     const SyncFolder sync{place.folder, place.device.empty() ? kept : place.device};
     std::vector<std::string> notices;
