@@ -119,9 +119,9 @@ int runCards(const CommandArguments& arguments, CommandContext& context) {
     const std::string title = titleOf(arguments.operands);
     const CardPdf pdf = pdfOf(cards, paper, title);
     for (const std::size_t n : pdf.overfull) {
-        context.streams.err
-            << "corvalin: " << cards.packs[n] << ": " << cards.cards[n].reference
-            << ": the verse does not fit its card even in the smallest type; its end is left out\n";
+        tellProblem(context.streams.err,
+                    cards.packs[n] + ": " + cards.cards[n].reference +
+                        ": the verse does not fit its card even in the smallest type; its end is left out");
     }
 
     const auto option = arguments.options.find("-o");

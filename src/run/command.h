@@ -90,6 +90,10 @@ RunSettings withSyncOption(const RunSettings& settings, const CommandArguments& 
 // problem was found, 2 for wrong usage.
 int runCommand(const Command& command, std::span<const std::string> words, CommandContext& context);
 
+// Writes "corvalin: WHAT" on `err` as a line. A message may quote a file's name or what a file
+// holds: their control characters are made visible.
+void tellProblem(std::ostream& err, std::string_view what);
+
 // Flushes the output; a write error on it is reported on `err` and turns `status` into 1.
 int finishOutput(std::ostream& out, std::ostream& err, int status);
 

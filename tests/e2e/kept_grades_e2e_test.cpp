@@ -140,6 +140,24 @@ TEST_P(KeptGrades, EachGradeIsInTheLogOrWaitsSyncedForTheNextRunOrIsSaidToBeLost
         EXPECT_NE(due->received().find("3 grades wait to be written to the progress log"), std::string::npos)
             << due->received();
     }
+    if (c.readOnly) {
+        // Another machine's grades cannot be taken into a log that may only be read: the log serves
+        // as it is, and says so.
+        const fs::path sync = workingDirectory_ / "sync";
+        fs::create_directories(sync);
+        writeFile(sync / "corvalin-desktop.reviews",
+                  "grade\tdesktop:1\t2026-12-25T08:00:00+00:00\t3\t1\t1\tdrill\ttext:Psalm 23:1\\nThe LORD "
+                  "is my shepherd\tPsalm 23:1\\nThe LORD is my shepherd\tTHREE.PAK\n");
+        fs::permissions(sync, fs::perms::all);
+        const auto synced = run("2026-12-25 09:40:00", {"due", "THREE.PAK", "--sync", sync.string()}, true);
+        const auto read = synced->waitForExit();
+        EXPECT_TRUE(read && read->exited && read->code == 0) << synced->received();
+        EXPECT_NE(synced->received().find("the grades of the other machines in " + sync.string() +
+                                          " are not taken in: "),
+                  std::string::npos)
+            << synced->received();
+        EXPECT_NE(synced->received().find("THREE.PAK: "), std::string::npos) << synced->received();
+    }
     disk.free();
     EXPECT_EQ(loggedGrades(), before);
     if (c.status != 0 || c.readOnly) return;

@@ -311,7 +311,8 @@ TEST_F(ProgressKeeperTest, GradesWaitWhileAnotherProgramHoldsTheLogAndAreWritten
 }
 
 // A program stopped before its grades were written leaves them beside the log; the next one to
-// write the log takes them in, once.
+// write the log takes them in, once: even one whose process id is the same (PID 1 in a
+// container, an id come round again), since no live run holds the file.
 TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByTheNext) {
     makeLog();
     LogHolder holder("progress.sqlite3");
@@ -328,6 +329,12 @@ TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByT
     ::waitpid(killed, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     holder.letGo();
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("progress.sqlite3-waiting-"))
+            left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1U);
+    std::filesystem::rename(left.front(), "progress.sqlite3-waiting-" + std::to_string(::getpid()) + "-1");
 
     ProgressKeeper next = keeper();
     next.beginDrill();

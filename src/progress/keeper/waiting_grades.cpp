@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "base/failure.h"
+#include "progress/log/review_line.h"
 
 namespace corvalin {
 namespace {
@@ -140,16 +141,19 @@ std::vector<LeftWaiting> leftWaiting(const WaitingPlaces& places) {
     return left;
 }
 
-int linesWaiting(const WaitingPlaces& places) {
-    int lines = 0;
+int gradesWaiting(const WaitingPlaces& places) {
+    int grades = 0;
     for (const Place& place : placesOf(places)) {
         for (const fs::path& path : filesOf(place)) {
             std::string bytes;
-            if (openedToRead(path, bytes))
-                lines += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+            if (!openedToRead(path, bytes)) continue;
+            for (const std::string& line : wholeLines(bytes)) {
+                const std::optional<LogEntry> entry = entryOfLine(line);
+                if (entry && std::holds_alternative<Review>(*entry)) ++grades;
+            }
         }
     }
-    return lines;
+    return grades;
 }
 
 }  // namespace corvalin

@@ -62,7 +62,7 @@ struct LeftWaiting {
 // The waiting files of the log that no live run holds, each held now, with their lines.
 std::vector<LeftWaiting> leftWaiting(const WaitingPlaces& places);
 
-// The lines of every waiting file of the log, held or not: the grades not yet in it.
-int linesWaiting(const WaitingPlaces& places);
+// The grades given in every waiting file of the log, held or not: those not yet in it.
+int gradesWaiting(const WaitingPlaces& places);
 
 }  // namespace corvalin

@@ -95,6 +95,7 @@ void ReviewLog::bringUpToDate(const SchedulingSettings& asked, const CardNamer& 
         const std::optional<Scheduling> inForce = meta_.schedulingInForce();
         if (!inForce || inForce->fingerprint() != log_.fingerprint()) meta_.keepScheduling(log_.scheduling());
     });
+    store_.takeUpGradesInTime();
 }
 
 void ReviewLog::keepFit(const WeightsFit& fit) {
