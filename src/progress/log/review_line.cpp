@@ -8,6 +8,7 @@
 #include "console/utf8.h"
 #include "progress/fsrs/iso_time.h"
 #include "progress/fsrs/tab_text.h"
+#include "progress/log/card_standing.h"
 
 namespace corvalin {
 namespace {
@@ -69,6 +70,8 @@ std::optional<LogEntry> entryOfLine(std::string_view line) {
     review.mode = *mode;
     review.card = {std::move(*name), std::move(*key)};
     review.pack = std::move(*pack);
+    // A time past the calendar's reach is as much out of range as a grade of 257.
+    if (!isSoundReview(review)) return std::nullopt;
     return review;
 }
 
