@@ -1,5 +1,6 @@
 // corvalin: the command line, the real terminal, and the run of the interactive program.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -72,6 +73,21 @@ constexpr const char* kUsage =
     "\n"
     "Commands (corvalin COMMAND --help tells more):\n";
 
+// Opens each of standard input, output and error that is closed on /dev/null, so that no file
+// the program opens later becomes one of them: SWORD took its configuration, opened as
+// descriptor 0, for standard input, and found no Bible. Each is opened the other way than it is
+// used, as gnulib's stdopen does, so that reading a closed input and writing to a closed output
+// still fail (EBADF) as they did. False when /dev/null cannot be opened.
+bool openClosedStandardStreams() {
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(descriptor, F_GETFD) != -1) continue;
+        // It is the lowest free descriptor, since those below it are open by now.
+        const int flags = descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY;
+        if (::open("/dev/null", flags) != descriptor) return false;
+    }
+    return true;
+}
+
 // The environment of this process, which only main.cpp reads.
 std::optional<std::string> environmentVariable(std::string_view name) {
     const char* value = std::getenv(std::string(name).c_str());
@@ -143,6 +159,11 @@ std::optional<corvalin::RunSettings> settingsOfThisRun(const std::optional<std::
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: the locale is read from files too.
+    if (!openClosedStandardStreams()) {
+        std::perror("corvalin: /dev/null");
+        return 1;
+    }
     std::setlocale(LC_ALL, "");
     // Failed writes must come back as errors the program can report, not as signals.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -39,6 +39,49 @@ TEST(BibleCommands, WithoutABibleTheyEndSayingHowToInstallOne) {
     }
 }
 
+// Started with standard streams closed, as a script or a service may start it: no file the
+// program opens takes their place, and so SWORD's configuration is not taken for standard input.
+TEST(BibleCommands, FindTheInstalledBibleWithTheStandardStreamsClosed) {
+    const ScratchFolder folder;
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+        RunOptions options;
+        int status;
+        std::string outHolds;
+        std::string err;
+    } cases[] = {
+        {"lookup, input closed", {"lookup", "John 3:16"}, {.inputClosed = true}, 0, kJohn316, ""},
+        {"lookup, input and errors closed",
+         {"lookup", "John 3:16"},
+         {.inputClosed = true, .errorsClosed = true},
+         0,
+         kJohn316,
+         ""},
+        {"bibles, input closed", {"bibles"}, {.inputClosed = true}, 0, "engKJV2006eb  KJV ", ""},
+        {"bibles, input and output closed",
+         {"bibles"},
+         {.inputClosed = true, .output = Output::Closed},
+         1,
+         "",
+         "corvalin: standard output: Bad file descriptor\n"},
+        {"add, input closed",
+         {"add", "NEW.PAK", "Rom 6:23"},
+         {.inputClosed = true},
+         0,
+         "NEW.PAK: added 1 card, now 1 card\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        RunOptions options = c.options;
+        options.folder = folder.path();
+        const ProgramRun run = runCorvalin(c.words, options);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        EXPECT_NE(run.out.find(c.outHolds), std::string::npos) << c.what << ": " << run.out;
+        EXPECT_EQ(run.err, c.err) << c.what;
+    }
+}
+
 TEST(BibleCommands, LookupWritesTheCardsAsImportReadsThem) {
     const ProgramRun unquoted = runCorvalin({"lookup", "John", "3:16"});
     EXPECT_EQ(unquoted.status, 0) << unquoted.err;

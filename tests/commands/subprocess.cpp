@@ -31,6 +31,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& setting : environment) envp.push_back(setting.data());
     envp.push_back(nullptr);
 
@@ -42,7 +43,9 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
             if (descriptor < 0 || ::dup2(descriptor, target) < 0) ::_exit(127);
             ::close(descriptor);
         };
-        if (options.inputPath.empty()) {
+        if (options.inputClosed) {
+            ::close(STDIN_FILENO);
+        } else if (options.inputPath.empty()) {
             redirect("in", O_RDONLY, STDIN_FILENO);
         } else {
             const int descriptor = ::open(options.inputPath.c_str(), O_RDONLY);
@@ -59,7 +62,8 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
         }
         case Output::Closed: ::close(STDOUT_FILENO); break;
         }
-        redirect("err", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        redirect("err", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);  // made even to be closed, for finish()
+        if (options.errorsClosed) ::close(STDERR_FILENO);
         if (!options.folder.empty() && ::chdir(options.folder.c_str()) != 0) ::_exit(127);
         ::alarm(30);
         // The settings given come first, and getenv finds the first of a name.

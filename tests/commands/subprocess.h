@@ -22,9 +22,11 @@ enum class Output { Kept, DevFull, Closed };
 struct RunOptions {
     std::string input{};                     // standard input
     std::filesystem::path inputPath{};       // standard input read from this path instead
+    bool inputClosed = false;                // standard input closed instead
     std::filesystem::path folder{};          // working folder; the test's own when empty
     std::vector<std::string> environment{};  // NAME=VALUE settings added to the test's own
     Output output = Output::Kept;            // Kept: returned as ProgramRun::out
+    bool errorsClosed = false;               // standard error closed: ProgramRun::err stays empty
 };
 
 // A fresh folder for one test, removed with everything in it at the end.
