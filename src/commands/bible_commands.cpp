@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <span>
@@ -32,20 +33,22 @@ struct Passage {
     std::vector<ScriptureCard> cards;
 };
 
-// The cards of each reference in the words, from the Bible that --bible names; the notes of
-// the look-ups go to the error stream. The first reference that fails ends the command.
-std::vector<Passage> lookUp(const CommandArguments& arguments, std::span<const std::string> words,
-                            CommandContext& context) {
+// Looks up the references in the words one at a time, from the Bible that --bible names, and
+// gives each passage to `take` as soon as its cards are made, so that no more than one passage's
+// cards are held at once; the notes of the look-ups go to the error stream. The first reference
+// that fails ends the command. Once a write on the output has failed nothing more is looked up:
+// the command ends with the write error.
+void lookUpEach(const CommandArguments& arguments, std::span<const std::string> words,
+                CommandContext& context, const std::function<void(const Passage&)>& take) {
     const auto bible = arguments.options.find("--bible");
     BibleLibrary library = BibleLibrary::preferring(context.settings.bible);
-    std::vector<Passage> passages;
     for (std::string& reference : referencesInWords(words)) {
+        if (!context.streams.out) return;
         LookedUpCards looked =
             library.cards(reference, bible == arguments.options.end() ? "" : bible->second).orThrow();
         for (const std::string& note : looked.notes) context.streams.err << "corvalin: " << note << '\n';
-        passages.push_back({std::move(reference), std::move(looked.cards)});
+        take({std::move(reference), std::move(looked.cards)});
     }
-    return passages;
 }
 
 // A card's reference as it is compared: without blanks, in lower case.
@@ -89,11 +92,12 @@ int runBibles(const CommandArguments& arguments, CommandContext& context) {
 
 int runLookup(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.empty()) throw usageFailure("needs a REFERENCE");
-    std::vector<ScriptureCard> cards;
-    for (Passage& passage : lookUp(arguments, arguments.operands, context)) {
-        cards.insert(cards.end(), passage.cards.begin(), passage.cards.end());
-    }
-    context.streams.out << packToText(cards);
+    bool first = true;
+    lookUpEach(arguments, arguments.operands, context, [&](const Passage& passage) {
+        // A blank line parts the cards, the last of one passage from the first of the next too.
+        context.streams.out << (first ? "" : "\n") << packToText(passage.cards);
+        first = false;
+    });
     return 0;
 }
 
@@ -114,8 +118,9 @@ int runAdd(const CommandArguments& arguments, CommandContext& context) {
     const std::string packName = named.path.string();
     const std::string& shownName = named.shown;
     // Every reference is looked up before the pack is touched: one that fails writes nothing.
-    const std::vector<Passage> passages =
-        lookUp(arguments, std::span(arguments.operands).subspan(1), context);
+    std::vector<Passage> passages;
+    lookUpEach(arguments, std::span(arguments.operands).subspan(1), context,
+               [&](const Passage& passage) { passages.push_back(passage); });
     PakFile pack;
     try {
         pack = PakFile::openForWriting(packName, PakFile::IfMissing::Create);
@@ -177,6 +182,8 @@ const Command lookupCommand = {
         "the short form (\"Ps 119:105\"). A verse too long for a card goes on two or\n"
         "more (\"Esth 8:9a\", \"Esth 8:9b\"); verses the Bible has no text for are left\n"
         "out, with a note. A reference that names more than a pack holds is refused.\n"
+        "The cards of each passage are written as soon as it is looked up: a reference\n"
+        "that is refused ends the command after the cards of those before it.\n"
         "\n"
         "  --bible MODULE  the Bible, by its name or abbreviation (see 'corvalin\n"
         "                  bibles'); else CORVALIN_BIBLE; else the King James Version\n"

@@ -134,6 +134,25 @@ TEST(BibleCommands, AddAppendsToAPackAndRefusesWhatWouldPassAHundredAndTwentyCar
     EXPECT_FALSE(std::filesystem::exists(folder / "NONE.PAK")) << "no pack is made for nothing";
 }
 
+// Each passage is written as soon as it is looked up, so that thousands of references take the
+// memory of one; the text is as import reads it, a blank line after every card but the last.
+TEST(BibleCommands, LookupOfManyPassagesWritesTheCardsOfEachInTurn) {
+    const std::vector<std::string> references = {"Ps 23", "Esth 8:9", "John 3:16", "Rom 3:23; 6:23"};
+    std::string eachInTurn;
+    std::vector<std::string> words = {"lookup"};
+    for (int round = 0; round < 10; ++round) {
+        for (const std::string& reference : references) {
+            const ProgramRun alone = runCorvalin({"lookup", reference});
+            ASSERT_EQ(alone.status, 0) << alone.err;
+            eachInTurn += (eachInTurn.empty() ? "" : "\n") + alone.out;
+            words.push_back(reference);
+        }
+    }
+    const ProgramRun all = runCorvalin(words);
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out, eachInTurn);
+}
+
 TEST(BibleCommands, AddLeavesAPackThatIsNotSoundAsItIs) {
     const ScratchFolder folder;
     const std::string partial = samplePack(3).substr(0, 1000);  // two cards and part of a third

@@ -39,6 +39,7 @@ struct HostileCase {
     const char* what;
     Strings words;  // after "lookup"
     std::string err;
+    std::string out{};  // the cards of the references before the one refused
 };
 
 class HostileReferences : public ::testing::TestWithParam<HostileCase> {};
@@ -52,7 +53,7 @@ TEST_P(HostileReferences, AreRefusedWithAMessageThatNamesThem) {
     }());
     EXPECT_EQ(run.status, 1) << GetParam().what << ": " << run.err;
     EXPECT_EQ(run.err, "corvalin: " + GetParam().err + "\n") << GetParam().what;
-    EXPECT_EQ(run.out, "") << GetParam().what;
+    EXPECT_EQ(run.out, GetParam().out) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"a character no reference has", {"John 3:16!"}, "John 3:16!: no reference has a \"!\""},
         HostileCase{"one bad reference among good ones",
                     {"John 3:16", "Hezekiah 1:1", "Rom 6:23"},
-                    "no such verse: Hezekiah 1:1"},
+                    "no such verse: Hezekiah 1:1",
+                    "John 3:16\n"
+                    "For God so loved the world, that he gave his only begotten Son, that\n"
+                    "whosoever believeth in him should not perish, but have everlasting\n"
+                    "life.\n"},
         HostileCase{"a verse the Bible has no text for, asked for alone",
                     {"Acts 8:37", "--bible", "WEB"},
                     "WEB has no text for Acts 8:37"}));
