@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <filesystem>
 #include <functional>
 #include <ostream>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,12 +11,9 @@
 #include "bible/bible_choice.h"
 #include "bible/bible_library.h"
 #include "bible/reference_syntax.h"
-#include "commands/command_files.h"
-#include "commands/pack_check.h"
+#include "commands/pack_addition.h"
 #include "commands/pack_text.h"
-#include "console/code_page_437.h"
 #include "packs/pack_folder.h"
-#include "packs/pak_file.h"
 
 namespace corvalin {
 namespace {
@@ -49,23 +43,6 @@ void lookUpEach(const CommandArguments& arguments, std::span<const std::string> 
         for (const std::string& note : looked.notes) context.streams.err << "corvalin: " << note << '\n';
         take({std::move(reference), std::move(looked.cards)});
     }
-}
-
-// A card's reference as it is compared: without blanks, in lower case.
-std::string plainReference(std::string_view reference) {
-    std::string plain;
-    for (const char c : reference) {
-        if (c != ' ') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return plain;
-}
-
-std::set<std::string> referencesIn(PakFile& pack) {
-    std::set<std::string> references;
-    for (std::int64_t n = 1; n <= pack.cardCount(); ++n) {
-        references.insert(plainReference(ScriptureCard::fromRecord(pack.readCardRecord(n)).reference));
-    }
-    return references;
 }
 
 int runBibles(const CommandArguments& arguments, CommandContext& context) {
@@ -101,55 +78,21 @@ int runLookup(const CommandArguments& arguments, CommandContext& context) {
     return 0;
 }
 
-// Cards added after a damaged record would be read out of step with it: a pack that check finds
-// unsound is left as it is, for the user to mend.
-void refuseUnsound(const std::string& pack) {
-    const PackFileBytes bytes = readPackFile(pack);
-    if (bytes.length == 0) return;  // new, or emptied: the cards are its first
-    const std::vector<std::string> problems = packProblems(bytes.bytes, bytes.length);
-    if (problems.empty()) return;
-    throw Failure::saying(FailureKind::Damaged, "it is not sound (" + problems.front() +
-                                                    "; corvalin check tells all): nothing was added");
-}
-
 int runAdd(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.size() < 2) throw usageFailure("needs PACK and a REFERENCE");
     const NamedPack named = packNamed(arguments.operands.front(), context.settings.packs).orThrow();
-    const std::string packName = named.path.string();
-    const std::string& shownName = named.shown;
-    // Every reference is looked up before the pack is touched: one that fails writes nothing.
-    std::vector<Passage> passages;
-    lookUpEach(arguments, std::span(arguments.operands).subspan(1), context,
-               [&](const Passage& passage) { passages.push_back(passage); });
-    PakFile pack;
-    try {
-        pack = PakFile::openForWriting(packName, PakFile::IfMissing::Create);
-        refuseUnsound(packName);
-        const std::set<std::string> held =
-            arguments.has("--duplicates") ? std::set<std::string>() : referencesIn(pack);
-        std::vector<std::string> records;
-        for (const Passage& passage : passages) {
-            const bool duplicate =
-                !held.empty() && std::ranges::all_of(passage.cards, [&](const ScriptureCard& card) {
-                    return held.contains(plainReference(card.reference));
-                });
-            if (duplicate) {
-                context.streams.err << "corvalin: " << shownName << ": " << passage.reference
-                                    << " is a card of it already: not added (--duplicates adds it)\n";
-                continue;
-            }
-            for (const ScriptureCard& card : passage.cards) records.push_back(card.toRecord());
+    PackAddition addition(named, arguments.has("--duplicates"));
+    // The pack is written after the last passage: a reference that fails, or cards past what the
+    // pack can take, end the command with nothing written and the rest not looked up.
+    lookUpEach(arguments, std::span(arguments.operands).subspan(1), context, [&](const Passage& passage) {
+        if (!addition.take(passage.cards)) {
+            context.streams.err << "corvalin: " << named.shown << ": " << passage.reference
+                                << " is a card of it already: not added (--duplicates adds it)\n";
         }
-        const std::int64_t first = records.empty() ? pack.cardCount() + 1 : pack.appendCards(records);
-        const auto last = first + static_cast<std::int64_t>(records.size()) - 1;
-        context.streams.out << shownName << ": added " << records.size()
-                            << (records.size() == 1 ? " card" : " cards") << ", now " << last
-                            << (last == 1 ? " card" : " cards") << '\n';
-    } catch (const Failure& failure) {
-        // A pack made for cards that could not go in is not left behind empty.
-        pack.closeAndDeleteIfCreatedEmpty();
-        throw problemWith(shownName, failure.cause(), failure.kind());
-    }
+    });
+    const PackAddition::Added added = addition.write();
+    context.streams.out << named.shown << ": added " << added.cards << (added.cards == 1 ? " card" : " cards")
+                        << ", now " << added.packCards << (added.packCards == 1 ? " card" : " cards") << '\n';
     return 0;
 }
 
@@ -203,7 +146,8 @@ const Command addCommand = {
         "written whole and under the lock that the editor takes, so that a program\n"
         "working on it meanwhile loses nothing. A passage whose cards the pack has\n"
         "already is not added again. Cards that would take the pack past 120 are\n"
-        "refused, and nothing is written then, nor when a reference names no verse.\n"
+        "refused as soon as they are counted, without looking up the references after\n"
+        "them, and nothing is written then, nor when a reference names no verse.\n"
         "\n"
         "  --bible MODULE  the Bible, as for 'corvalin lookup'.\n"
         "  --duplicates    add a passage even when the pack has its cards already.\n",

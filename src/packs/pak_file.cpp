@@ -292,11 +292,8 @@ std::int64_t PakFile::appendCards(std::span<const std::string> records) {
         const auto length = static_cast<std::int64_t>(contents.size());
         const std::int64_t count = packCardCount(length);
         const auto adding = static_cast<std::int64_t>(records.size());
-        if (count + adding > ScriptureCard::maxCards) {
-            fail(FailureKind::PackFull, step,
-                 "it holds " + std::to_string(count) + " cards; " + std::to_string(adding) +
-                     " more would pass the " + std::to_string(ScriptureCard::maxCards) +
-                     " that a pack can hold");
+        if (const std::optional<std::string> full = noRoomFor(adding, count)) {
+            fail(FailureKind::PackFull, step, *full);
         }
         first = count + 1;
         std::int64_t offset = count * recordBytes;

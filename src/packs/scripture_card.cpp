@@ -67,6 +67,12 @@ std::int64_t packCardCount(std::int64_t byteLength) {
     return (byteLength + length / 2) / length;
 }
 
+std::optional<std::string> noRoomFor(std::int64_t adding, std::int64_t holding) {
+    if (holding + adding <= ScriptureCard::maxCards) return std::nullopt;
+    return "it holds " + std::to_string(holding) + " cards; " + std::to_string(adding) +
+           " more would pass the " + std::to_string(ScriptureCard::maxCards) + " that a pack can hold";
+}
+
 std::vector<std::string> splitCardRecord(std::string_view text, std::size_t fieldCount) {
     std::vector<std::string> fields;
     while (fields.size() < fieldCount) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ std::string_view shownLineText(std::string_view lineField);
 
 // Number of cards in a pack file of this length: the length in records, to the nearest whole.
 std::int64_t packCardCount(std::int64_t byteLength);
+
+// Why `adding` cards more do not go into a pack of `holding` cards, in the words a pack refuses
+// them with ("it holds 118 cards; 3 more would pass the 120 that a pack can hold"); nothing when
+// they fit.
+std::optional<std::string> noRoomFor(std::int64_t adding, std::int64_t holding);
 
 // The editor's split of a record text: fields in turn up to each separator; the last assigned
 // field takes the rest of the text. Returns only the fields assigned, at most fieldCount.

@@ -153,6 +153,34 @@ TEST(BibleCommands, LookupOfManyPassagesWritesTheCardsOfEachInTurn) {
     EXPECT_EQ(all.out, eachInTurn);
 }
 
+// The cards are counted as each passage is looked up: once they pass what the pack can take, the
+// references after them are not looked up (the unknown one last is never seen), and nothing is
+// written. Passages the pack holds already are not added, and so do not count.
+TEST(BibleCommands, AddRefusesAsSoonAsTheCardsPassWhatThePackCanTake) {
+    const ScratchFolder folder;
+    std::vector<std::string> psalms = {"add", "PSALMS.PAK"};
+    psalms.insert(psalms.end(), 2000, "Ps 119");  // 35 cards each
+    psalms.emplace_back("Hezekiah 1:1");
+    const ProgramRun psalmsRun = runCorvalin(psalms, {.folder = folder.path()});
+    EXPECT_EQ(psalmsRun.status, 1);
+    EXPECT_EQ(psalmsRun.err,
+              "corvalin: PSALMS.PAK: it holds 0 cards; 140 more would pass the 120 that a pack can hold\n");
+    EXPECT_TRUE(folder.names().empty()) << "no pack is made for cards refused";
+
+    writeFile(folder / "DAILY.PAK", samplePack(118));
+    const ProgramRun past =
+        runCorvalin({"add", "DAILY.PAK", "Ps 23", "John 3:16", "Hezekiah 1:1"}, {.folder = folder.path()});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.err,
+              "corvalin: DAILY.PAK: it holds 118 cards; 3 more would pass the 120 that a pack can hold\n");
+    EXPECT_EQ(readFile(folder / "DAILY.PAK"), samplePack(118));
+
+    ASSERT_EQ(runCorvalin({"add", "DAILY.PAK", "Ps 23"}, {.folder = folder.path()}).status, 0);
+    const ProgramRun held = runCorvalin({"add", "DAILY.PAK", "Ps 23", "Ps 23"}, {.folder = folder.path()});
+    EXPECT_EQ(held.status, 0) << held.err;
+    EXPECT_EQ(held.out, "DAILY.PAK: added 0 cards, now 120 cards\n");
+}
+
 TEST(BibleCommands, AddLeavesAPackThatIsNotSoundAsItIs) {
     const ScratchFolder folder;
     const std::string partial = samplePack(3).substr(0, 1000);  // two cards and part of a third
