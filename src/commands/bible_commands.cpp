@@ -13,6 +13,7 @@
 #include "bible/reference_syntax.h"
 #include "commands/pack_addition.h"
 #include "commands/pack_text.h"
+#include "console/visible_text.h"
 #include "packs/pack_folder.h"
 
 namespace corvalin {
@@ -40,7 +41,7 @@ void lookUpEach(const CommandArguments& arguments, std::span<const std::string> 
         if (!context.streams.out) return;
         LookedUpCards looked =
             library.cards(reference, bible == arguments.options.end() ? "" : bible->second).orThrow();
-        for (const std::string& note : looked.notes) context.streams.err << "corvalin: " << note << '\n';
+        for (const std::string& note : looked.notes) tellProblem(context.streams.err, note);
         take({std::move(reference), std::move(looked.cards)});
     }
 }
@@ -50,18 +51,23 @@ int runBibles(const CommandArguments& arguments, CommandContext& context) {
     BibleLibrary library = BibleLibrary::preferring(context.settings.bible);
     const std::vector<BibleModule> bibles = library.bibles().orThrow();
     if (bibles.empty()) throw Failure::saying(FailureKind::NotInstalled, noBibleInstalled);
+    // What a module's configuration file says, made visible: it is any text a file holds.
+    struct Shown {
+        std::string name, abbreviation, language, description;
+    };
+    std::vector<Shown> shown;
     std::size_t nameWidth = 0;
     std::size_t abbreviationWidth = 0;
     for (const BibleModule& bible : bibles) {
-        nameWidth = std::max(nameWidth, bible.name.size());
-        abbreviationWidth = std::max(abbreviationWidth, bible.abbreviation.size());
+        shown.push_back({visibleText(bible.name), visibleText(bible.abbreviation),
+                         visibleText(bible.language), visibleText(bible.description)});
+        nameWidth = std::max(nameWidth, shown.back().name.size());
+        abbreviationWidth = std::max(abbreviationWidth, shown.back().abbreviation.size());
     }
-    for (const BibleModule& bible : bibles) {
-        std::string name = bible.name;
-        std::string abbreviation = bible.abbreviation;
-        name.resize(nameWidth, ' ');
-        abbreviation.resize(abbreviationWidth, ' ');
-        context.streams.out << name << "  " << abbreviation << "  " << bible.language << "  "
+    for (Shown& bible : shown) {
+        bible.name.resize(nameWidth, ' ');
+        bible.abbreviation.resize(abbreviationWidth, ' ');
+        context.streams.out << bible.name << "  " << bible.abbreviation << "  " << bible.language << "  "
                             << bible.description << '\n';
     }
     return 0;
@@ -86,8 +92,9 @@ int runAdd(const CommandArguments& arguments, CommandContext& context) {
     // pack can take, end the command with nothing written and the rest not looked up.
     lookUpEach(arguments, std::span(arguments.operands).subspan(1), context, [&](const Passage& passage) {
         if (!addition.take(passage.cards)) {
-            context.streams.err << "corvalin: " << named.shown << ": " << passage.reference
-                                << " is a card of it already: not added (--duplicates adds it)\n";
+            tellProblem(context.streams.err,
+                        named.shown + ": " + passage.reference +
+                            " is a card of it already: not added (--duplicates adds it)");
         }
     });
     const PackAddition::Added added = addition.write();

@@ -71,7 +71,7 @@ int runToday(const CommandArguments& arguments, CommandContext& context) {
     Practice practice = practiceOfToday(paths, progress, newCardsOf(arguments, settings));
     if (practice.queue.empty()) {
         if (const std::optional<std::string> notice = progress.takeNotice())
-            context.streams.err << "corvalin: " << *notice << '\n';
+            tellProblem(context.streams.err, *notice);
         const std::optional<ReviewDay> next = practice.reviews.nextDueDay();
         context.streams.out << "Nothing is due and nothing is new today";
         if (next)
