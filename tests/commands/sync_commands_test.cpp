@@ -159,6 +159,13 @@ struct JournalLineCase {
     int reviews;
 };
 
+// The settings that run the program with its clock moved on by `offset` ("+7m", "+2d"), through
+// libfaketime (which comes before the sanitizer runtime in a sanitizer build).
+std::vector<std::string> clockMovedOn(const std::string& offset) {
+    return {"FAKETIME=" + offset, "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1",
+            "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
 int linesEndingWith(const std::string& text, const std::string& end) {
     int count = 0;
     for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) ++count;
@@ -242,9 +249,7 @@ TEST_F(SyncCommands, AGradeThisMachineGaveWhileItsClockRanAheadWaitsForItsTime) 
     grade("laptop", "laptop:1", 3, Rating::Again);
     grade("laptop", "laptop:2", -365 * 70, Rating::Good);
     EXPECT_NE(run("laptop", {"due", "TWO.PAK"}).out.find(kStillDue), std::string::npos);
-    EXPECT_NE(run("laptop", {"due", "TWO.PAK"},
-                  {"FAKETIME=+25551d", "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1"})
-                  .out.find(kKnownSince),
+    EXPECT_NE(run("laptop", {"due", "TWO.PAK"}, clockMovedOn("+25551d")).out.find(kKnownSince),
               std::string::npos);
 }
 
@@ -259,7 +264,7 @@ TEST_F(SyncCommands, AGradeDatedInTheFutureCountsOnceItsTimeComes) {
                   "\n");
     EXPECT_NE(synced("laptop", {"due", "TWO.PAK"}).out.find(kStillDue), std::string::npos);
     // Its time comes: a reader counts it, and so does the next program that writes the log.
-    const std::vector<std::string> later = {"FAKETIME=+7m", "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1"};
+    const std::vector<std::string> later = clockMovedOn("+7m");
     EXPECT_NE(run("laptop", {"due", "TWO.PAK"}, later).out.find(kKnownSince), std::string::npos);
     std::vector<std::string> laterSynced = later;
     laterSynced.insert(laterSynced.end(),
