@@ -1,0 +1,65 @@
+// The program under a clock that stands still (faketime given a time without "@"), the monotonic
+// clock standing still with it or left as the kernel keeps it: every wait still ends, by the
+// terminal's timeout or by the patience it was given, and the program goes on and ends as ever.
+
+#include "logged_program_fixture.h"
+#include "support/pack_records.h"
+#include "support/test_files.h"
+
+namespace corvalin {
+namespace {
+
+constexpr std::string_view kTime = "2027-01-15 09:00:00";
+constexpr std::string_view kNothingToRetest = " There are no verses/refs to be retested on ";
+constexpr std::string_view kEndedEarly = "   The drill was ended: the rest wait unasked ";
+
+class StandingClock : public LoggedProgramTest, public ::testing::WithParamInterface<FakeClock> {
+protected:
+    void SetUp() override {
+        LoggedProgramTest::SetUp();
+        writeFile(workingDirectory_ / "ONE.PAK",
+                  cardRecord("John 3:16", {"For God so loved the world"}) +
+                      cardRecord("Romans 6:23", {"For the wages of sin is death"}) +
+                      cardRecord("Psalm 23:1", {"The LORD is my shepherd"}));
+    }
+
+    std::unique_ptr<PtySession> startStill(std::vector<std::string> arguments) {
+        return startAt(std::string(kTime), std::move(arguments), {}, GetParam());
+    }
+};
+
+// The pause of a message, the pause between the draws of a card, the escape delay that tells
+// Escape from the start of a key's sequence, and the grade written before the end.
+TEST_P(StandingClock, TheTitleTheMenusADrillAndTheEndComeAsEver) {
+    session_ = startStill({});
+    ASSERT_TRUE(reachMainMenu());
+    session().type("2");
+    ASSERT_TRUE(shows(23, 20, kNothingToRetest));
+    ASSERT_TRUE(showsMainMenu());
+    session().type("1");
+    ASSERT_TRUE(shows(22, 25, "Memory Pack Name? "));
+    session().type("ONE.PAK\r");
+    ASSERT_TRUE(shows(10, 29, " 1 - REFERENCE to VERSE"));
+    session().type("1");
+    grade(session(), '2');
+    ASSERT_TRUE(shows(21, 21, kSayPrompt));
+    session().type(" ");
+    ASSERT_TRUE(shows(23, 31, kGradePrompt));
+    session().press(Key::Escape);
+    ASSERT_TRUE(shows(17, 18, kEndedEarly));
+    session().type(" ");
+    ASSERT_TRUE(showsMainMenu());
+    session().press(Key::F1);
+    expectFarewell(session());
+    EXPECT_TRUE(terminalRestored());
+    EXPECT_EQ(loggedGrades(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FakedTime, StandingClock,
+                         ::testing::Values(FakeClock::Frozen, FakeClock::FrozenWallClock),
+                         [](const ::testing::TestParamInfo<FakeClock>& info) {
+                             return info.param == FakeClock::Frozen ? "MonotonicClockToo" : "WallClockOnly";
+                         });
+
+}  // namespace
+}  // namespace corvalin
