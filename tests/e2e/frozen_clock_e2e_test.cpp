@@ -2,12 +2,18 @@
 // clock standing still with it or left as the kernel keeps it: every wait still ends, by the
 // terminal's timeout or by the patience it was given, and the program goes on and ends as ever.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "logged_program_fixture.h"
 #include "support/pack_records.h"
 #include "support/test_files.h"
 
 namespace corvalin {
 namespace {
+
+using std::chrono::seconds;
 
 constexpr std::string_view kTime = "2027-01-15 09:00:00";
 constexpr std::string_view kNothingToRetest = " There are no verses/refs to be retested on ";
@@ -53,6 +59,21 @@ TEST_P(StandingClock, TheTitleTheMenusADrillAndTheEndComeAsEver) {
     expectFarewell(session());
     EXPECT_TRUE(terminalRestored());
     EXPECT_EQ(loggedGrades(), 1);
+}
+
+// Another program that keeps a pack locked: the write waits for it a few seconds, then gives up.
+TEST_P(StandingClock, AWriteToAPackAnotherProgramKeepsLockedGivesUpAfterItsPatience) {
+    writeFile(workingDirectory_ / "PSALM.TXT", "Psalm 23:1\nThe LORD is my shepherd; I shall not want.\n");
+    const std::filesystem::path pack = workingDirectory_ / "ONE.PAK";
+    const std::string before = readFile(pack);
+    const int held = ::open(pack.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto import = startStill({"import", "PSALM.TXT", "ONE.PAK", "--force"});
+    const auto status = import->waitForExit(seconds(30));
+    ::close(held);
+    EXPECT_TRUE(status && status->exited && status->code == 1) << import->received();
+    EXPECT_NE(import->received().find("corvalin: ONE.PAK: "), std::string::npos) << import->received();
+    EXPECT_EQ(readFile(pack), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(FakedTime, StandingClock,
