@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "logged_program_fixture.h"
+#include "support/log_holder.h"
 #include "support/pack_records.h"
 #include "support/test_files.h"
 
@@ -59,6 +60,26 @@ TEST_P(StandingClock, TheTitleTheMenusADrillAndTheEndComeAsEver) {
     expectFarewell(session());
     EXPECT_TRUE(terminalRestored());
     EXPECT_EQ(loggedGrades(), 1);
+}
+
+// Another program holds the log past the end: the wait for the last grade keeps to its patience,
+// and the grade waits beside the log for the next run.
+TEST_P(StandingClock, AGradeTheLogCannotTakeWaitsBesideItAndTheProgramEndsAfterItsPatience) {
+    session_ = startStill({"drill", "ONE.PAK"});
+    grade(session(), '1');
+    ASSERT_TRUE(session().waitFor([&] { return loggedGrades() == 1; })) << loggedGrades();
+    testing::LogHolder holder(database_);
+    grade(session(), '1');
+    ASSERT_TRUE(shows(21, 21, kSayPrompt));
+    session().press(Key::F1);
+    const auto status = session().waitForExit(seconds(40));
+    EXPECT_TRUE(status && status->exited && status->code == 0) << session().numberedScreen();
+    EXPECT_TRUE(session().find("1 grade waits beside the progress log, to be written by the next run."))
+        << session().numberedScreen();
+    holder.letGo();
+    EXPECT_EQ(loggedGrades(), 1);
+    const std::string waiting = readFile(database_ + "-waiting-" + std::to_string(session().pid()));
+    EXPECT_EQ(std::count(waiting.begin(), waiting.end(), '\n'), 1) << waiting;
 }
 
 // Another program that keeps a pack locked: the write waits for it a few seconds, then gives up.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "base/failure.h"
 #include "packs/posix_file.h"
 #include "progress/fsrs/scheduling.h"
+#include "progress/keeper/monotonic_condition.h"
 #include "progress/log/card_answer.h"
 #include "progress/log/card_identity.h"
 #include "progress/log/review_line.h"
@@ -93,7 +93,7 @@ private:
     StopSignal stop_{false};
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    MonotonicCondition changed_;
     State state_ = State::Writing;
     std::deque<Entry> queue_;
     posix::FileDescriptor waiting_;  // the file beside the log, opened with the first entry
