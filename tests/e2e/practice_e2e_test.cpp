@@ -208,6 +208,38 @@ TEST_F(Practice, BackspaceAfterAGradeAsksTheCardAgainAndTakesItsRowFromTheLog) {
     EXPECT_EQ(gradesOf(trimmed(first)), "drill 1 3\npractice 1 3\n");
 }
 
+// Row 3 after each grade taken back is row 3 as that grade was given: the score of the grades
+// before it, and the counter of the cards left then; with none left, the counter alone.
+TEST_F(Practice, EachGradeTakenBackTakesTheScoreAndTheCounterOnRowThreeBackWithIt) {
+    drillKnown("2026-11-01 09:00:00", "TWO.PAK");
+    drillKnown("2026-12-01 09:00:00", "ONE.PAK");
+    const auto today = startAt("2027-01-15 09:00:00", {"today"});
+    const auto rowThreeAsGraded = [&](char value) {
+        EXPECT_TRUE(today->waitForText(21, 21, kSayPrompt)) << today->numberedScreen();
+        EXPECT_TRUE(today->waitForQuiet(milliseconds(50)));
+        today->type(" ");
+        EXPECT_TRUE(today->waitForText(23, 31, kGradePrompt)) << today->numberedScreen();
+        EXPECT_TRUE(today->waitForQuiet(milliseconds(50)));
+        std::string row = today->row(3);
+        today->type(std::string(1, value));
+        return row;
+    };
+    std::vector<std::string> asGraded;
+    for (char value : {'2', '1', '1'}) asGraded.push_back(rowThreeAsGraded(value));
+    EXPECT_EQ(asGraded.front(), std::string(60, ' ') + "VERSES LEFT =  4 " + std::string(3, ' '));
+    const std::string score = " # ASKED = 2      # CORRECT = 1    CURRENT SCORE =  50 % ";
+    EXPECT_EQ(asGraded.back().substr(0, score.size()), score);
+    EXPECT_EQ(asGraded.back().substr(60, 17), "VERSES LEFT =  3 ");
+    ASSERT_TRUE(today->waitForText(3, 61, "VERSES LEFT =  2 ")) << today->numberedScreen();
+    for (auto graded = asGraded.rbegin(); graded != asGraded.rend(); ++graded) {
+        ASSERT_TRUE(today->waitForText(21, 21, kSayPrompt)) << today->numberedScreen();
+        today->press(Key::Backspace);
+        EXPECT_TRUE(today->waitFor([&] { return today->row(3) == *graded; })) << "wanted row 3:\n"
+                                                                              << *graded << '\n'
+                                                                              << today->numberedScreen();
+    }
+}
+
 TEST_F(Practice, DueQuietAnswersByItsStatusAlone) {
     EXPECT_EQ(commandRun("2027-01-15 09:00:00", {"due", "--quiet"}), std::make_pair(0, std::string()))
         << "new cards wait";
