@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/invariant.h"
 #include "console/placed_text.h"
 #include "drill/grade_log.h"
 #include "drill/learning_steps.h"
@@ -83,10 +84,11 @@ private:
                 return step.answers.back().review.grade;
             };
             showPackName(pack);
+            const Backspace backspace = backspaceInPractice(!taken_.empty());
             if (card.isNew) {
                 QuestionView learningView = view;
                 learningView.direction = DrillDirection::ReferenceToVerse;
-                switch (learnCard(tools_.console, learningView, texts, !taken_.empty())) {
+                switch (learnCard(tools_.console, learningView, texts, backspace)) {
                 case Learning::TakenBack: takeBack(); continue;
                 case Learning::LeftNew: practice_.queue.settle(); continue;
                 case Learning::Learned:
@@ -105,10 +107,11 @@ private:
                 const Answered answered = [&](const Response& response) { return answer(response, mode); };
                 const auto left = static_cast<std::int16_t>(practice_.queue.size());
                 const AskedCard asked =
-                    typed
-                        ? askTyped(tools_.console, tools_.bible, view, texts, left, answered, !taken_.empty())
-                        : askUntilGraded(tools_.console, view, texts, left, answered, !taken_.empty());
+                    typed ? askTyped(tools_.console, tools_.bible, view, texts, left, answered, backspace)
+                          : askUntilGraded(tools_.console, view, texts, left, answered, backspace);
                 if (asked.takenBack) {
+                    // A 3 that asked the card again is the last grade: the card is asked anew.
+                    if (!step.answers.empty()) taken_.push_back(std::move(step));
                     takeBack();
                     continue;
                 }
@@ -174,8 +177,8 @@ private:
     // The last grade taken back: its rows gone from the log, the practice and row 3 as they were
     // before it.
     void takeBack() {
+        invariant(!taken_.empty(), "a grade is taken back only when there is one");
         effect_.clear();
-        if (taken_.empty()) return tools_.console.beep();
         TakenGrade last = std::move(taken_.back());
         taken_.pop_back();
         std::for_each(last.answers.rbegin(), last.answers.rend(),
