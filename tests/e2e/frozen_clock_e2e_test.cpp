@@ -62,9 +62,10 @@ TEST_P(StandingClock, TheTitleTheMenusADrillAndTheEndComeAsEver) {
     EXPECT_EQ(loggedGrades(), 1);
 }
 
-// Another program holds the log past the end: the wait for the last grade keeps to its patience,
-// and the grade waits beside the log for the next run.
-TEST_P(StandingClock, AGradeTheLogCannotTakeWaitsBesideItAndTheProgramEndsAfterItsPatience) {
+// Another program holds the log as the program ends: the wait for the last grade runs out of its
+// first patience, says so, and keeps to the longer one, in which the log is let go and the grade
+// written.
+TEST_P(StandingClock, TheLastGradeIsWaitedForWhileAnotherProgramHoldsTheLogAndWrittenOnceItIsFree) {
     session_ = startStill({"drill", "ONE.PAK"});
     grade(session(), '1');
     ASSERT_TRUE(session().waitFor([&] { return loggedGrades() == 1; })) << loggedGrades();
@@ -72,14 +73,11 @@ TEST_P(StandingClock, AGradeTheLogCannotTakeWaitsBesideItAndTheProgramEndsAfterI
     grade(session(), '1');
     ASSERT_TRUE(shows(21, 21, kSayPrompt));
     session().press(Key::F1);
-    const auto status = session().waitForExit(seconds(40));
-    EXPECT_TRUE(status && status->exited && status->code == 0) << session().numberedScreen();
-    EXPECT_TRUE(session().find("1 grade waits beside the progress log, to be written by the next run."))
-        << session().numberedScreen();
+    EXPECT_TRUE(shows(24, 1, "Writing the last grades to the progress log ..."));
     holder.letGo();
-    EXPECT_EQ(loggedGrades(), 1);
-    const std::string waiting = readFile(database_ + "-waiting-" + std::to_string(session().pid()));
-    EXPECT_EQ(std::count(waiting.begin(), waiting.end(), '\n'), 1) << waiting;
+    expectFarewell(session());
+    EXPECT_FALSE(session().find("beside the progress log")) << session().numberedScreen();
+    EXPECT_EQ(loggedGrades(), 2);
 }
 
 // Another program that keeps a pack locked: the write waits for it a few seconds, then gives up.
