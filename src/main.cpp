@@ -112,9 +112,9 @@ int runFullScreen(const corvalin::RunSettings& settings, const corvalin::FullScr
         return 1;
     };
     try {
-        program(console, settings);
+        const int status = program(console, settings);
         terminal.shutDown(&console.screen());
-        return 0;
+        return status;
     } catch (const corvalin::TerminationRequested& request) {
         terminal.shutDown();
         return 128 + request.signalNumber;
@@ -185,6 +185,6 @@ int main(int argc, char** argv) {
     return runFullScreen(corvalin::withSyncOption(*settings, arguments),
                          [](corvalin::TextConsole& console, const corvalin::RunSettings& inFolder) {
                              corvalin::Program program = corvalin::programOf(console, inFolder);
-                             corvalin::runProgram(program);
+                             return corvalin::runProgram(program);
                          });
 }

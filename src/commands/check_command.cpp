@@ -25,7 +25,7 @@ int runCheck(const CommandArguments& arguments, CommandContext& context) {
         try {
             pack = readPackFile(name);
         } catch (const Failure& error) {
-            context.streams.err << "corvalin: " << error.what() << '\n';
+            tellProblem(context.streams.err, error.what());
             allSound = false;
             continue;
         }

@@ -33,8 +33,7 @@ int runExport(const CommandArguments& arguments, CommandContext& context) {
                                 : packToText(cards));
     // What could be written is written; a pack that is not sound is still said to be so.
     const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
-    for (const std::string& problem : problems)
-        context.streams.err << "corvalin: " << name << ": " << problem << '\n';
+    for (const std::string& problem : problems) tellProblem(context.streams.err, name + ": " + problem);
     return problems.empty() ? 0 : 1;
 }
 

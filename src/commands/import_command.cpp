@@ -36,9 +36,9 @@ int runImport(const CommandArguments& arguments, CommandContext& context) {
     if (!pack.problems.empty()) {
         const std::string source = textSourceName(textName);
         for (const TextProblem& problem : pack.problems) {
-            context.streams.err << "corvalin: " << source;
-            if (problem.line > 0) context.streams.err << ':' << problem.line;
-            context.streams.err << ": " << problem.message << '\n';
+            tellProblem(context.streams.err,
+                        source + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " +
+                            problem.message);
         }
         if (pack.stoppedEarly)
             context.streams.err << "corvalin: " << source << ": the rest of the text was not read\n";

@@ -10,11 +10,14 @@
 #include "commands/command_files.h"
 #include "commands/log_reading.h"
 #include "commands/sparkline.h"
+#include "console/visible_text.h"
 #include "packs/folder_contents.h"
 #include "packs/pack_folder.h"
 #include "progress/fsrs/iso_time.h"
 #include "progress/fsrs/review_day.h"
+#include "progress/fsrs/tab_text.h"
 #include "progress/keeper/progress_keeper.h"
+#include "progress/keeper/waiting_grades.h"
 #include "progress/log/card_identity.h"
 #include "progress/log/day_text.h"
 #include "progress/log/local_time.h"
@@ -40,9 +43,10 @@ public:
         if (settings.log.database) {
             for (const std::string& notice :
                  mergeSyncedGrades(settings.log, settings.sync, bible_.verseNamer()))
-                err << "corvalin: " << notice << '\n';
+                tellProblem(err, notice);
         }
         openLogToRead(settings.log, log_);
+        if (settings.log.database) waiting_ = gradesWaiting({*settings.log.database, settings.log.spare});
     }
 
     // What the log tells of the cards of these names, with their days from `since` on (reading
@@ -60,9 +64,16 @@ public:
     const Scheduling& scheduling() const { return log_ ? log_->scheduling() : unlogged_; }
     ReviewDay today() const { return scheduling().calendar.dayOf(now_); }
     std::chrono::sys_seconds now() const { return now_; }
-    // Says how many rows of the log could not be read, when there were any.
+    // Says how many rows of the log could not be read, when there were any, and how many grades
+    // wait to be written to it, which what it tells leaves out.
     void reportUnreadable(std::ostream& err) const {
         if (log_) reportUnreadableRows(*log_, err);
+        if (waiting_ > 0) {
+            err << "corvalin: " << waiting_ << (waiting_ == 1 ? " grade waits" : " grades wait")
+                << " to be written to the progress log, and " << (waiting_ == 1 ? "is" : "are")
+                << " not counted here: the next drill or practice writes " << (waiting_ == 1 ? "it" : "them")
+                << '\n';
+        }
     }
     std::optional<WeightsFit> keptFit() const { return log_ ? log_->meta().keptFit() : std::nullopt; }
     // Names the machines whose grades the log holds, and when each was last heard from.
@@ -71,9 +82,9 @@ public:
         const std::string self = !here.empty() ? here : log_->meta().keptDeviceName().value_or("");
         out << "machines\n";
         for (const MachineGrades& machine : log_->reader().machines(self)) {
-            out << "  " << machine.machine << (machine.machine == self ? " (this machine)" : "") << ": "
-                << machine.grades << (machine.grades == 1 ? " grade" : " grades") << ", last heard from "
-                << localTimeText(machine.latest) << '\n';
+            out << "  " << visibleText(machine.machine) << (machine.machine == self ? " (this machine)" : "")
+                << ": " << machine.grades << (machine.grades == 1 ? " grade" : " grades")
+                << ", last heard from " << localTimeText(machine.latest) << '\n';
         }
     }
 
@@ -82,6 +93,7 @@ private:
     BibleLibrary bible_;
     CardNamer namer_;
     std::optional<ReviewLog> log_;
+    int waiting_ = 0;  // grades beside the log (or in the spare folder) not yet in it
     std::chrono::sys_seconds now_ = ProgressKeeper::systemNow();
 };
 
@@ -107,7 +119,7 @@ int forEachPack(const CommandArguments& arguments, CommandContext& context, LogR
                          std::make_move_iterator(cards.end()));
             packs.emplace_back(std::move(pack), cards.size());
         } catch (const Failure& error) {
-            context.streams.err << "corvalin: " << error.what() << '\n';
+            tellProblem(context.streams.err, error.what());
             status = 1;
         }
     }
@@ -144,18 +156,18 @@ std::string nextDueText(const std::optional<std::chrono::sys_seconds>& nextDue, 
     return "next due " + dueText(calendar.dayOf(*nextDue), log.today(), calendar);
 }
 
-// What is due in all the packs: the totals line, and whether anything waits today.
+// The cards of all the packs, for the totals line and whether anything waits today: each card
+// once, as the practice asks it once, in however many packs it is.
 struct DueTotals {
-    int dueNow = 0;
-    int newCards = 0;
+    std::set<std::string> seen;  // by key
+    std::vector<CardStanding> cards;
     int packs = 0;
-    std::optional<std::chrono::sys_seconds> nextDue;
 
-    void add(const PackProgress& progress) {
-        dueNow += progress.dueNow;
-        newCards += progress.newCards;
+    void add(const PackCards& pack) {
         ++packs;
-        if (progress.nextDue && (!nextDue || *progress.nextDue < *nextDue)) nextDue = progress.nextDue;
+        for (const KnownCard& card : pack.cards) {
+            if (seen.insert(card.key).second) cards.push_back(card.standing);
+        }
     }
 };
 
@@ -178,9 +190,11 @@ int listCards(const CommandArguments& arguments, CommandContext& context, bool t
         if (!tsv) out << pack.shown << '\n';
         for (std::size_t n = 0; n < names.size(); ++n) {
             const std::string reference = names[n].substr(0, names[n].find('\n'));
+            const std::string field = tsv ? visibleText(escapedField(reference)) : reference;
+            const std::string packField = tsv ? visibleText(escapedField(pack.shown)) : pack.shown;
             const CardStanding& standing = cards[n].standing;
             if (!standing.state) {
-                out << (tsv ? reference + '\t' + pack.shown + "\tnew\t\t\t\t\t\t0\t0\n"
+                out << (tsv ? field + '\t' + packField + "\tnew\t\t\t\t\t\t0\t0\n"
                             : "  " + padded(reference, 16) + "new\n");
                 continue;
             }
@@ -192,9 +206,9 @@ int listCards(const CommandArguments& arguments, CommandContext& context, bool t
             if (tsv) {
                 std::snprintf(numbers, sizeof numbers, "%.4f\t%.4f\t%.4f", state.stability, state.difficulty,
                               recall);
-                out << reference << '\t' << pack.shown << '\t' << kind << '\t' << numbers << '\t' << last
-                    << '\t' << isoTime(calendar.startOf(state.due)) << '\t' << state.reviews << '\t'
-                    << state.lapses << '\n';
+                out << field << '\t' << packField << '\t' << kind << '\t' << numbers << '\t' << last << '\t'
+                    << isoTime(calendar.startOf(state.due)) << '\t' << state.reviews << '\t' << state.lapses
+                    << '\n';
             } else {
                 std::snprintf(numbers, sizeof numbers, "stability %.1f days, difficulty %.1f, recall %.0f%%",
                               state.stability, state.difficulty, 100 * recall);
@@ -217,17 +231,18 @@ int runDue(const CommandArguments& arguments, CommandContext& context) {
     DueTotals totals;
     LogReader log(withSyncOption(context.settings, arguments), context.streams.err);
     const int status = forEachPack(arguments, context, log, std::nullopt, [&](PackCards& pack) {
-        const PackProgress progress = progressOf(pack, log);
-        totals.add(progress);
+        totals.add(pack);
         if (quiet) return;
+        const PackProgress progress = progressOf(pack, log);
         context.streams.out << pack.pack.shown << ": " << progress.dueNow << " due now, " << progress.newCards
                             << " new; " << nextDueText(progress.nextDue, log) << '\n';
     });
-    if (quiet) return totals.dueNow + totals.newCards > 0 ? 0 : 1;
+    const PackProgress all = packProgress(totals.cards, log.now(), log.scheduling().calendar);
+    if (quiet) return all.dueNow + all.newCards > 0 ? 0 : 1;
     if (totals.packs > 1) {
-        context.streams.out << "In all: " << totals.dueNow << " due now, " << totals.newCards << " new in "
-                            << plural(totals.packs, "pack", "packs") << "; "
-                            << nextDueText(totals.nextDue, log) << '\n';
+        context.streams.out << "In all: " << all.dueNow << " due now, " << all.newCards << " new in "
+                            << plural(totals.packs, "pack", "packs") << "; " << nextDueText(all.nextDue, log)
+                            << '\n';
     }
     return status;
 }

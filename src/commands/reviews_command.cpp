@@ -7,6 +7,7 @@
 
 #include "bible/bible_library.h"
 #include "commands/log_reading.h"
+#include "console/visible_text.h"
 #include "progress/fsrs/iso_time.h"
 #include "progress/fsrs/tab_text.h"
 #include "progress/log/review_log.h"
@@ -24,7 +25,7 @@ std::set<std::int64_t> cardsOfPacks(const CommandArguments& arguments, const Rev
         try {
             cards.merge(log.reader().cardsNamed(cardNamesOf(pack), CardNamer(bible.verseNamer())));
         } catch (const Failure& failure) {
-            err << "corvalin: " << failure.what() << '\n';
+            tellProblem(err, failure.what());
             status = 1;
         }
     }
@@ -53,7 +54,7 @@ int runReviews(const CommandArguments& arguments, CommandContext& context) {
             name == names.end() ? std::string_view()
                                 : std::string_view(name->second).substr(0, name->second.find('\n'));
         out << card << '\t' << isoTime(grade.time) << '\t' << static_cast<int>(*grade.rating) << '\t'
-            << escapedField(reference) << '\t' << escapedField(grade.pack) << '\n';
+            << visibleText(escapedField(reference)) << '\t' << visibleText(escapedField(grade.pack)) << '\n';
         // Output that goes nowhere is not written on to the end.
         return static_cast<bool>(out);
     });

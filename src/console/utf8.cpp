@@ -53,6 +53,13 @@ std::optional<char32_t> decodeUtf8Character(std::string_view text, std::size_t& 
     return value;
 }
 
+bool isUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (!decodeUtf8Character(text, at)) return false;
+    }
+    return true;
+}
+
 std::optional<std::u32string> decodeUtf8(std::string_view text) {
     std::u32string characters;
     characters.reserve(text.size());

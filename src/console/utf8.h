@@ -18,6 +18,9 @@ void appendUtf8(std::string& out, char32_t character);
 // overlong form, a surrogate or a value past U+10FFFF).
 std::optional<char32_t> decodeUtf8Character(std::string_view text, std::size_t& at);
 
+// Whether the text is valid UTF-8 from end to end.
+bool isUtf8(std::string_view text);
+
 // The characters of a UTF-8 text, or nothing when it is not valid UTF-8.
 std::optional<std::u32string> decodeUtf8(std::string_view text);
 

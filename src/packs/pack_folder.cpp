@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/plugin.h"
+#include "console/visible_text.h"
 #include "packs/folder_contents.h"
 #include "packs/posix_file.h"
 #include "packs/scripture_card.h"
@@ -111,15 +112,15 @@ const Result<fs::path>& PackFolder::found() const {
 }
 
 Result<NamedPack> packNamed(const std::string& name, const fs::path& packFolder) {
-    if (isPath(name)) return NamedPack{name, name};
+    if (isPath(name)) return NamedPack{visibleText(name), name};
     const std::vector<std::string> found = matchingPackNames(name, packFolder, true);
-    if (found.empty()) return NamedPack{name, name};
+    if (found.empty()) return NamedPack{visibleText(name), name};
     if (found.size() > 1) {
         return Failure::saying(FailureKind::NotFound, name + " could be any of " + listed(found, ", ") +
                                                           " in " + packFolder.string() +
                                                           ": give the name in its case");
     }
-    return NamedPack{found.front(), packFolder / found.front()};
+    return NamedPack{visibleText(found.front()), packFolder / found.front()};
 }
 
 std::string packFileInFolder(const std::string& name, const fs::path& folder) {
@@ -132,7 +133,7 @@ std::string packFileInFolder(const std::string& name, const fs::path& folder) {
 }
 
 Result<NamedPack> packNamed(const std::string& name, const PackFolder& packFolder) {
-    if (isPath(name)) return NamedPack{name, name};
+    if (isPath(name)) return NamedPack{visibleText(name), name};
     const Result<fs::path>& folder = packFolder.found();
     if (!folder) return folder.failure();
     return packNamed(name, *folder);

@@ -50,7 +50,7 @@ private:
 
 // A pack that a name on the command line means.
 struct NamedPack {
-    std::string shown;           // for messages: as given, or its name in the pack folder
+    std::string shown;           // for messages: as given, or its name in the pack folder, made visible
     std::filesystem::path path;  // to open
 };
 

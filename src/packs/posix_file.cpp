@@ -131,10 +131,18 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
+std::error_code giveTo(int descriptor, const FileOwner& owner) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return lastError();
+    if (FileOwner{status.st_uid, status.st_gid} == owner) return {};
+    return ::fchown(descriptor, owner.user, owner.group) == 0 ? std::error_code() : lastError();
+}
+
 }  // namespace
 
 FileDescriptor replaceFileWhole(const std::string& target, std::string_view bytes, mode_t mode,
-                                Replacement how, std::error_code& error) {
+                                Replacement how, std::error_code& error,
+                                const std::optional<FileOwner>& owner) {
     const std::string folder = folderOf(target);
     std::string temporary =
         (target.find('/') == std::string::npos ? "" : folder + "/") + "." + baseNameOf(target) + ".XXXXXX";
@@ -144,6 +152,8 @@ FileDescriptor replaceFileWhole(const std::string& target, std::string_view byte
         return {};
     }
     error = writeAll(file.get(), bytes);
+    // Given away before its mode is set, since a change of owner clears the set-ID bits.
+    if (!error && owner) error = giveTo(file.get(), *owner);
     if (!error && ::fchmod(file.get(), mode) != 0) error = lastError();
     if (!error && retryOnInterrupt([&] { return ::fsync(file.get()); }) != 0) error = lastError();
     if (!error) {

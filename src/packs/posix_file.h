@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -81,11 +82,21 @@ mode_t newFileMode();
 
 enum class Replacement { Replace, RefuseExisting };
 
+// Who a file belongs to: its user and group.
+struct FileOwner {
+    uid_t user = 0;
+    gid_t group = 0;
+    bool operator==(const FileOwner&) const = default;
+};
+
 // Writes the bytes to a new file beside `target` (in its folder, hidden), syncs it, renames it
 // to `target` and syncs the folder, so that the name shows either what it held before or all of
 // the new bytes, whenever the program is stopped. Gives the new file, open for reading and
-// writing; on failure nothing is left behind and `error` says why.
+// writing; on failure nothing is left behind and `error` says why. With an `owner`, the new file
+// is given to that user and group before it takes the name, and where it cannot be (EPERM) the
+// name is left as it was.
 FileDescriptor replaceFileWhole(const std::string& target, std::string_view bytes, mode_t mode,
-                                Replacement how, std::error_code& error);
+                                Replacement how, std::error_code& error,
+                                const std::optional<FileOwner>& owner = std::nullopt);
 
 }  // namespace corvalin::posix

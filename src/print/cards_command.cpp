@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "packs/posix_file.h"
 #include "print/configured_printer.h"
 #include "print/cups_printer.h"
+#include "print/output_file.h"
 
 namespace corvalin {
 namespace {
@@ -76,12 +79,18 @@ CardPdf pdfOf(const PacksCards& cards, Paper paper, const std::string& title) {
     return maker->sheets(cards.cards, paper, title).orThrow();
 }
 
-// In one step, so that an interrupted run leaves the file as it was or the whole PDF.
-void writeWhole(const fs::path& path, const std::string& shown, std::string_view bytes) {
-    std::error_code error;
-    posix::replaceFileWhole(path.string(), bytes, posix::newFileMode(), posix::Replacement::Replace, error);
-    if (error) throw Failure(kindOfSystemError(error.value()), "", shown, error.message(), error.value());
+// Where the PDF is written: the file named by -o, else NAME.pdf after the first pack; none when
+// it goes to standard output, or only to the printer.
+std::optional<std::string> outputNameOf(const CommandArguments& arguments) {
+    const auto output = arguments.options.find("-o");
+    if (output != arguments.options.end())
+        return output->second == kStandardOutput ? std::nullopt : std::optional(output->second);
+    if (arguments.has("--print")) return std::nullopt;
+    return fs::path(arguments.operands.front()).stem().string() + ".pdf";
 }
+
+constexpr std::string_view kSourceRefusal =
+    "is one of the packs the cards are made of: name another file for the PDF with -o";
 
 // Both sides along the long edge, so each back lands behind its front, on the paper the sheets
 // were made for and at their own size, so the cards keep theirs.
@@ -92,28 +101,35 @@ std::vector<JobOption> jobOptionsFor(Paper paper) {
 int runCards(const CommandArguments& arguments, CommandContext& context) {
     if (arguments.operands.empty()) throw usageFailure("needs at least one PACK");
     const std::optional<Paper> asked = paperAskedFor(arguments);
-    const PacksCards cards = cardsOf(arguments.operands);
     const RunSettings& settings = context.settings;
+    // A PDF written over one of its own packs would lose the pack: refused before any work.
+    const std::vector<posix::FileIdentity> packs = filesNamed(arguments.operands);
+    const std::optional<std::string> file = outputNameOf(arguments);
+    std::optional<OutputFile> output;
+    if (file) {
+        output = OutputFile{.path = settings.startFolder / *file,
+                            .shown = *file,
+                            .sources = packs,
+                            .sourceRefusal = kSourceRefusal};
+        refuseASource(*output);
+    }
+
+    const PacksCards cards = cardsOf(arguments.operands);
     const Paper paper = paperOf(asked, settings);
     const std::string title = titleOf(arguments.operands);
     const CardPdf pdf = pdfOf(cards, paper, title);
     for (const std::size_t n : pdf.overfull) {
-        context.streams.err
-            << "corvalin: " << cards.packs[n] << ": " << cards.cards[n].reference
-            << ": the verse does not fit its card even in the smallest type; its end is left out\n";
+        tellProblem(context.streams.err,
+                    cards.packs[n] + ": " + cards.cards[n].reference +
+                        ": the verse does not fit its card even in the smallest type; its end is left out");
     }
 
-    const auto output = arguments.options.find("-o");
-    const bool print = arguments.has("--print");
-    if (output != arguments.options.end() && output->second == kStandardOutput) {
+    const auto option = arguments.options.find("-o");
+    if (option != arguments.options.end() && option->second == kStandardOutput)
         context.streams.out << pdf.bytes;
-    } else if (output != arguments.options.end() || !print) {
-        const std::string file = output != arguments.options.end()
-                                     ? output->second
-                                     : fs::path(arguments.operands.front()).stem().string() + ".pdf";
-        writeWhole(settings.startFolder / file, file, pdf.bytes);
-    }
-    if (print) printDocument(settings.printer, title, pdf.bytes, "application/pdf", jobOptionsFor(paper));
+    if (output) writeOutputFile(*output, pdf.bytes);
+    if (arguments.has("--print"))
+        printDocument(settings.printer, title, pdf.bytes, "application/pdf", jobOptionsFor(paper));
     return pdf.overfull.empty() ? 0 : 1;
 }
 
@@ -132,7 +148,11 @@ const Command cardsCommand = {
         "fit even in the smallest type is reported, its end left out (status 1).\n"
         "\n"
         "  -o FILE            write the PDF to FILE (- for standard output); without it,\n"
-        "                     to NAME.pdf in the current folder, after the first PACK\n"
+        "                     to NAME.pdf in the current folder, after the first PACK.\n"
+        "                     A file there is replaced whole, keeping its owner and mode,\n"
+        "                     or written in place where it has other hard links; a link\n"
+        "                     is followed; a device or FIFO is written through; one of\n"
+        "                     the PACKs, a folder or a block device is refused\n"
         "  --paper a4|letter  the paper; otherwise the printer's (lpoptions media), else\n"
         "                     PAPERSIZE, else Letter in the US and Canada, else A4\n"
         "  --print            print the cards where printouts go (CORVALIN_PRINTER, else\n"

@@ -6,6 +6,8 @@
 #include <exception>
 #include <ostream>
 
+#include "console/visible_text.h"
+
 namespace corvalin {
 
 CommandArguments parseCommandArguments(std::span<const std::string> words,
@@ -61,6 +63,10 @@ std::string usageLine(const Command& command) {
 
 }  // namespace
 
+void tellProblem(std::ostream& err, std::string_view what) {
+    err << "corvalin: " << visibleText(what) << '\n';
+}
+
 int finishOutput(std::ostream& out, std::ostream& err, int status) {
     errno = 0;
     out.flush();
@@ -89,7 +95,7 @@ int runCommand(const Command& command, std::span<const std::string> words, Comma
                 << usageLine(command) << "Try 'corvalin " << name << " --help'.\n";
             return 2;
         }
-        err << "corvalin: " << failure.what() << "\n";
+        tellProblem(err, failure.what());
         status = 1;
     } catch (const std::exception& error) {
         // Whatever else went wrong (memory, say) is a problem reported, never an abort.

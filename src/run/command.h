@@ -38,7 +38,7 @@ inline Failure problemWith(std::string subject, std::string why,
 // console of the real terminal, and gets back the exit status. The terminal, its signals and
 // the fatal report belong to main.cpp, above every command. The program is given the settings
 // with the pack folder it works in found.
-using FullScreenProgram = std::function<void(TextConsole&, const RunSettings&)>;
+using FullScreenProgram = std::function<int(TextConsole&, const RunSettings&)>;
 using FullScreen = std::function<int(const FullScreenProgram&)>;
 
 // What a command works with: its streams, the settings of the run, and the full-screen program.
@@ -89,6 +89,10 @@ RunSettings withSyncOption(const RunSettings& settings, const CommandArguments& 
 // failures on the error stream as "corvalin: ..." and returns the exit status: 0, 1 when a
 // problem was found, 2 for wrong usage.
 int runCommand(const Command& command, std::span<const std::string> words, CommandContext& context);
+
+// Writes "corvalin: WHAT" on `err` as a line. A message may quote a file's name or what a file
+// holds: their control characters are made visible.
+void tellProblem(std::ostream& err, std::string_view what);
 
 // Flushes the output; a write error on it is reported on `err` and turns `status` into 1.
 int finishOutput(std::ostream& out, std::ostream& err, int status);

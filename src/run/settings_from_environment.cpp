@@ -19,18 +19,26 @@ std::optional<std::string> given(const Environment& environment, std::string_vie
     return value;
 }
 
-std::optional<fs::path> dataHomeFrom(const Environment& environment) {
-    if (const auto dataHome = given(environment, "XDG_DATA_HOME"); dataHome && dataHome->starts_with('/'))
-        return fs::path(*dataHome);
+// A folder of the user's by the XDG setting `name`, else the folder of that kind in their home
+// (~/.local/share, ~/.local/state).
+std::optional<fs::path> userFolderFrom(const Environment& environment, std::string_view name,
+                                       std::string_view inHome) {
+    if (const auto set = given(environment, name); set && set->starts_with('/')) return fs::path(*set);
     if (const auto home = given(environment, "HOME"); home && home->starts_with('/'))
-        return fs::path(*home) / ".local" / "share";
+        return fs::path(*home) / ".local" / inHome;
     return std::nullopt;
+}
+
+std::optional<fs::path> dataHomeFrom(const Environment& environment) {
+    return userFolderFrom(environment, "XDG_DATA_HOME", "share");
 }
 
 // Where the log is kept, or why it is not.
 LogSettings logPlaceFrom(const Environment& environment, const fs::path& startFolder,
                          const std::optional<fs::path>& dataHome) {
     LogSettings log;
+    if (const auto state = userFolderFrom(environment, "XDG_STATE_HOME", "state"))
+        log.spare = *state / "corvalin";
     const std::optional<std::string> setting = given(environment, "CORVALIN_PROGRESS");
     if (setting == "off") {
         log.whyNone = "the progress log is off (CORVALIN_PROGRESS=off)";

@@ -37,7 +37,7 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
     if (pack.packCards == 0) throw problemWith(named.shown, "holds no cards");
     if (pack.loaded.cards.cardCount == 0) {
         if (const std::optional<std::string> notice = progress.takeNotice())
-            context.streams.err << "corvalin: " << *notice << '\n';
+            tellProblem(context.streams.err, *notice);
         context.streams.out << "No card of " << named.shown << " is due now";
         if (pack.nextDue) context.streams.out << "; the next is due " << localTimeText(*pack.nextDue);
         context.streams.out << ".\n";
@@ -48,7 +48,7 @@ int runDrillCommand(const CommandArguments& arguments, CommandContext& context) 
         program.bible = std::move(bible);
         program.progress = std::move(progress);
         program.pack = std::move(pack.loaded);
-        runCommandLineSession(program, [&] { drillAsRequested(program.drillTools(), request); });
+        return runCommandLineSession(program, [&] { drillAsRequested(program.drillTools(), request); });
     });
 }
 

@@ -50,7 +50,7 @@ int practise(CommandContext& context, BibleLibrary& bible, ProgressKeeper& progr
         Program program = programOf(console, settings);
         program.bible = std::move(bible);
         program.progress = std::move(progress);
-        runCommandLineSession(program, [&] {
+        return runCommandLineSession(program, [&] {
             runPractice({console, program.progress, program.bible}, practice, options);
         });
     });

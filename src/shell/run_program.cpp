@@ -60,14 +60,14 @@ Program programOf(TextConsole& console, const RunSettings& settings) {
     return program;
 }
 
-void runProgram(Program& program) {
+int runProgram(Program& program) {
     discardProgramState(program);
     initialiseProgram(program);
     program.progress.syncGrades();
-    runProgramFrom(program, [&] { return showTitleScreen(program.console); });
+    return runProgramFrom(program, [&] { return showTitleScreen(program.console); });
 }
 
-void runProgramFrom(Program& program, const std::function<ShellEntry()>& first) {
+int runProgramFrom(Program& program, const std::function<ShellEntry()>& first) {
     try {
         ShellEntry next = first();
         for (;;) {
@@ -75,20 +75,20 @@ void runProgramFrom(Program& program, const std::function<ShellEntry()>& first) 
             case ShellEntry::EnterMainMenu: next = enterMainMenu(program); break;
             case ShellEntry::ShowMainMenu: next = showMainMenu(program.console); break;
             case ShellEntry::ReadMainSelection: next = readMainSelection(program); break;
-            case ShellEntry::RunExitSequence: runExitSequence(program); return;
+            case ShellEntry::RunExitSequence: return runExitSequence(program);
             }
         }
     } catch (const ExitRequested&) {
-        runExitSequence(program);
+        return runExitSequence(program);
     }
 }
 
-void runCommandLineSession(Program& program, const std::function<void()>& session) {
+int runCommandLineSession(Program& program, const std::function<void()>& session) {
     initialiseProgram(program);
     program.draws.seed(program.secondsOfDay());
     program.console.armExitKey();
     program.console.clearScreen();
-    runProgramFrom(program, [&] {
+    return runProgramFrom(program, [&] {
         session();
         return ShellEntry::RunExitSequence;
     });

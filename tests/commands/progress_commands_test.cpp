@@ -55,6 +55,10 @@ TEST_F(ProgressCommands, DueCountsTheCardsDueNowAndTheNewOnesOfThePacksNamedOrOf
     EXPECT_NE(both.out.find("EMPTY.PAK: 0 due now, 0 new; none due later\n"), std::string::npos);
     EXPECT_NE(both.out.find("In all: 1 due now, 1 new in 2 packs; none due later\n"), std::string::npos)
         << both.out;
+    // A card in two packs is asked once, and counted once.
+    const ProgramRun twice = run({"due", "TWO.PAK", "TWO.PAK"});
+    EXPECT_NE(twice.out.find("In all: 1 due now, 1 new in 2 packs; none due later\n"), std::string::npos)
+        << twice.out;
 }
 
 // For a reminder at login: no output, and the status says whether anything waits today.
@@ -118,6 +122,33 @@ TEST_F(ProgressCommands, APackThatCannotBeReadIsReportedAndTheRestGoOn) {
     EXPECT_EQ(due.status, 1);
     EXPECT_NE(due.err.find("MISSING.PAK"), std::string::npos) << due.err;
     EXPECT_NE(due.out.find("TWO.PAK: 1 due now"), std::string::npos) << due.out;
+}
+
+// A run killed as it first wrote the log leaves an empty file: every reader takes it as a new log,
+// and leaves it as it is.
+TEST_F(ProgressCommands, AnEmptyFileIsReadAsANewLog) {
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(database().string() + end);
+    writeFile(database(), "");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string says;  // on standard output, or on standard error when nothing is written there
+    } cases[] = {
+        {{"due", "TWO.PAK"}, 0, "TWO.PAK: 0 due now, 2 new; none due later\n"},
+        {{"due", "--quiet", "TWO.PAK"}, 0, ""},
+        {{"due", "--cards", "TWO.PAK"}, 0, "  Rom 3:23         new\n"},
+        {{"stats", "TWO.PAK"}, 0, "  2 cards: 2 new, 0 learning, 0 known; 0 due today\n"},
+        {{"reviews"}, 0, "card\ttime\trating\treference\tpack\n"},
+        {{"optimize", "--dry-run"}, 1, "Too few reviews to fit: 0 come a day or more after"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun ran = run(c.arguments);
+        EXPECT_EQ(ran.status, c.status) << c.arguments.front() << ": " << ran.err;
+        EXPECT_NE((ran.out.empty() ? ran.err : ran.out).find(c.says), std::string::npos)
+            << c.arguments.front() << ": " << ran.out << ran.err;
+        EXPECT_EQ(ran.err.find("no such table"), std::string::npos) << ran.err;
+        EXPECT_EQ(std::filesystem::file_size(database()), 0U) << c.arguments.front();
+    }
 }
 
 }  // namespace

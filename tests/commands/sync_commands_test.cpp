@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "packs/scripture_card.h"
 #include "progress/log/card_identity.h"
+#include "progress/log/review_line.h"
 #include "progress/log/review_log.h"
 #include "subprocess.h"
 #include "support/pack_records.h"
@@ -143,6 +145,194 @@ TEST_F(SyncCommands, AFolderOutOfReachIsToldOnStandardErrorAndCaughtUpWhenBack) 
     EXPECT_EQ(synced("laptop", {"due", "TWO.PAK"}).err, "");
     EXPECT_NE(readFile(syncFolder("laptop") / "corvalin-laptop.reviews").find("\tlaptop:1\t"),
               std::string::npos);
+}
+
+// A line of another machine's journal, as a broken or hostile machine may write it, taken in by
+// `due`: what it says, what the due count is, and the rated reviews then listed of the pack
+// TWO.PAK, by that name. The line starts as a sound grade of Rom 3:23 from "evil" a day ago,
+// after the laptop's own Again three days ago.
+struct JournalLineCase {
+    const char* name;
+    std::function<std::string(std::string)> line;
+    std::string told;  // on standard error, "" for nothing
+    std::string due;
+    int reviews;
+};
+
+int linesEndingWith(const std::string& text, const std::string& end) {
+    int count = 0;
+    for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) ++count;
+    return count;
+}
+
+std::string withField(const std::string& line, std::size_t field, const std::string& value) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    fields.at(field) = value;
+    std::string joined;
+    for (const std::string& each : fields) joined += (joined.empty() ? "" : "\t") + each;
+    return joined;
+}
+
+const std::string kUnreadable = "corvalin: 1 line of the other machines' journals in ";
+const std::string kStillDue = "TWO.PAK: 1 due now, 1 new";
+const std::string kKnownSince = "TWO.PAK: 0 due now, 1 new";
+
+class JournalLines : public SyncCommands, public testing::WithParamInterface<JournalLineCase> {};
+
+TEST_P(JournalLines, AreTakenInOnlyAsTheGradesTheyCanBeAndNothingOfThemReachesTheTerminalRaw) {
+    const JournalLineCase& c = GetParam();
+    grade("laptop", "laptop:1", 3, Rating::Again);
+    const std::string sound =
+        entryLine(Review{"evil:1", romans_, now_ - days(1), Grade::Known, Rating::Good,
+                         DrillDirection::ReferenceToVerse, ReviewMode::Drill, "TWO.PAK"});
+    writeFile(syncFolder("laptop") / "corvalin-evil.reviews", c.line(sound) + "\n");
+
+    const ProgramRun due = synced("laptop", {"due", "TWO.PAK"});
+    EXPECT_EQ(due.status, 0) << due.err;
+    if (c.told.empty()) {
+        EXPECT_EQ(due.err, "");
+    } else {
+        EXPECT_NE(due.err.find(c.told), std::string::npos) << due.err;
+    }
+    EXPECT_NE(due.out.find(c.due), std::string::npos) << due.out;
+
+    const ProgramRun reviews = run("laptop", {"reviews"});
+    EXPECT_EQ(linesEndingWith(reviews.out, "\tTWO.PAK\n"), c.reviews) << reviews.out;
+    for (const ProgramRun& shown : {reviews, synced("laptop", {"stats", "TWO.PAK"}),
+                                    synced("laptop", {"due", "TWO.PAK", "--cards", "--format", "tsv"})}) {
+        EXPECT_EQ(shown.out.find_first_of("\x1b\x07\r"), std::string::npos) << shown.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, JournalLines,
+    testing::Values(
+        JournalLineCase{"Sound", [](std::string line) { return line; }, "", kKnownSince, 2},
+        JournalLineCase{"GradePast255", [](std::string line) { return withField(line, 4, "257"); },
+                        kUnreadable, kStillDue, 1},
+        JournalLineCase{"DirectionPast255", [](std::string line) { return withField(line, 5, "258"); },
+                        kUnreadable, kStillDue, 1},
+        JournalLineCase{"PackNotUtf8", [](std::string line) { return withField(line, 9, "TWO\xff.PAK"); },
+                        kUnreadable, kStillDue, 1},
+        JournalLineCase{"EndedByCarriageReturn", [](std::string line) { return line + "\r"; }, "",
+                        kKnownSince, 2},
+        JournalLineCase{"TakesBackThisMachinesGrade",
+                        [](std::string) { return std::string("withdraw\tlaptop:1"); },
+                        "corvalin: 1 line of the journals in ", kStillDue, 1},
+        JournalLineCase{"DatedInTheFuture",
+                        [](std::string line) { return withField(line, 2, "2090-01-01T09:00:00+00:00"); },
+                        "corvalin: 1 grade from evil is dated in the future (2090-01-01): its clock is wrong",
+                        kStillDue, 2},
+        JournalLineCase{"HoldingTerminalControls",
+                        [](std::string line) {
+                            return withField(withField(line, 1, "ev\x1b[2Jil:1"), 9, "\x1b]0;owned\x07");
+                        },
+                        "", kKnownSince, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// This machine's clock ran ahead, and was set back: the grade it gave then waits for its time,
+// and the card is scheduled from the grades before it.
+TEST_F(SyncCommands, AGradeThisMachineGaveWhileItsClockRanAheadWaitsForItsTime) {
+    grade("laptop", "laptop:1", 3, Rating::Again);
+    grade("laptop", "laptop:2", -365 * 70, Rating::Good);
+    EXPECT_NE(run("laptop", {"due", "TWO.PAK"}).out.find(kStillDue), std::string::npos);
+    EXPECT_NE(run("laptop", {"due", "TWO.PAK"},
+                  {"FAKETIME=+25551d", "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1"})
+                  .out.find(kKnownSince),
+              std::string::npos);
+}
+
+// A grade from a clock that ran ahead counts from its own time on: then it moves the card on,
+// as if it had just come.
+TEST_F(SyncCommands, AGradeDatedInTheFutureCountsOnceItsTimeComes) {
+    grade("laptop", "laptop:1", 3, Rating::Again);
+    const auto soon = now_ + std::chrono::minutes(6);
+    writeFile(syncFolder("laptop") / "corvalin-evil.reviews",
+              entryLine(Review{"evil:1", romans_, soon, Grade::Known, Rating::Good,
+                               DrillDirection::ReferenceToVerse, ReviewMode::Drill, "TWO.PAK"}) +
+                  "\n");
+    EXPECT_NE(synced("laptop", {"due", "TWO.PAK"}).out.find(kStillDue), std::string::npos);
+    // Its time comes: a reader counts it, and so does the next program that writes the log.
+    const std::vector<std::string> later = {"FAKETIME=+7m", "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1"};
+    EXPECT_NE(run("laptop", {"due", "TWO.PAK"}, later).out.find(kKnownSince), std::string::npos);
+    std::vector<std::string> laterSynced = later;
+    laterSynced.insert(laterSynced.end(),
+                       {"CORVALIN_SYNC=" + syncFolder("laptop").string(), "CORVALIN_DEVICE=laptop"});
+    grade("laptop", "laptop:2", 0, Rating::Good);
+    EXPECT_NE(run("laptop", {"due", "TWO.PAK"}, laterSynced).out.find(kKnownSince), std::string::npos);
+}
+
+// A log made again (after a reinstall) under the machine's name takes back its grades from the
+// machine's own journal, and goes on writing it.
+TEST_F(SyncCommands, ALogMadeAgainTakesBackTheGradesOfItsOwnJournal) {
+    grade("laptop", "laptop:1", 3, Rating::Again);
+    grade("laptop", "laptop:2", 1, Rating::Good);
+    ASSERT_EQ(synced("laptop", {"due", "TWO.PAK"}).err, "");
+    for (const char* end : {"", "-wal", "-shm"}) fs::remove(database("laptop").string() + end);
+
+    const ProgramRun due = synced("laptop", {"due", "TWO.PAK"});
+    EXPECT_EQ(due.err, "");
+    EXPECT_NE(due.out.find(kKnownSince), std::string::npos) << due.out;
+    grade("laptop", "laptop:3", 0, Rating::Good);
+    EXPECT_EQ(synced("laptop", {"due", "TWO.PAK"}).err, "");
+    EXPECT_EQ(linesEndingWith(run("laptop", {"reviews"}).out, "\tTWO.PAK\n"), 3);
+    EXPECT_EQ(linesEndingWith(readFile(syncFolder("laptop") / "corvalin-laptop.reviews"), "\tTWO.PAK\n"), 3);
+}
+
+// A log copied to a second machine names it as the first: both write one journal. Each finds
+// grades there it never gave, says so and stops writing it; given a name of its own, it takes
+// in the other's grades from that journal.
+TEST_F(SyncCommands, TwoMachinesOfOneNameAreToldAndStopWritingTheirJournal) {
+    const auto asLaptop = [&](const std::string& machine, const std::string& name) {
+        return run(machine, {"due", "TWO.PAK"},
+                   {"CORVALIN_SYNC=" + syncFolder(machine).string(), "CORVALIN_DEVICE=" + name});
+    };
+    grade("laptop", "laptop:1", 3, Rating::Again);
+    ASSERT_EQ(asLaptop("laptop", "laptop").err, "");
+    fs::copy_file(database("laptop"), database("desktop"));
+    carry("laptop", "desktop");
+    grade("desktop", "laptop:3", 2, Rating::Good);
+    ASSERT_EQ(asLaptop("desktop", "laptop").err, "");
+    grade("laptop", "laptop:2", 1, Rating::Good);
+    ASSERT_EQ(asLaptop("laptop", "laptop").err, "");
+
+    // The engine brings the desktop's copy of the journal over the laptop's.
+    const fs::path journal = syncFolder("laptop") / "corvalin-laptop.reviews";
+    fs::copy_file(syncFolder("desktop") / journal.filename(), journal, fs::copy_options::overwrite_existing);
+    const std::string shared = readFile(journal);
+    const std::string told =
+        "corvalin: grades are not synced: cannot write " + journal.string() +
+        ": another machine writes it too, as laptop: give this machine a name of its own "
+        "with CORVALIN_DEVICE\n";
+    EXPECT_EQ(asLaptop("laptop", "laptop").err, told);
+    grade("laptop", "laptop:4", 0, Rating::Good);
+    EXPECT_EQ(asLaptop("laptop", "laptop").err, told);
+    EXPECT_EQ(readFile(journal), shared);
+
+    EXPECT_EQ(asLaptop("laptop", "laptop-2").err, "");
+    EXPECT_EQ(linesEndingWith(run("laptop", {"reviews"}).out, "\tTWO.PAK\n"), 4);
+    EXPECT_EQ(linesEndingWith(readFile(syncFolder("laptop") / "corvalin-laptop-2.reviews"), "\tTWO.PAK\n"),
+              3);
+}
+
+// A link in the place of this machine's journal (a sync engine can bring one in) is refused: the
+// grades never go where it points.
+TEST_F(SyncCommands, ALinkInThePlaceOfThisMachinesJournalIsRefused) {
+    writeFile(folder_ / "elsewhere", "kept as it is\n");
+    fs::create_symlink(folder_ / "elsewhere", syncFolder("laptop") / "corvalin-laptop.reviews");
+    grade("laptop", "laptop:1", 3, Rating::Again);
+    const ProgramRun due = synced("laptop", {"due", "TWO.PAK"});
+    EXPECT_EQ(due.err, "corvalin: grades are not synced: cannot write " +
+                           (syncFolder("laptop") / "corvalin-laptop.reviews").string() +
+                           ": it is a symbolic link\n");
+    EXPECT_NE(due.out.find(kStillDue), std::string::npos) << due.out;
+    EXPECT_EQ(readFile(folder_ / "elsewhere"), "kept as it is\n");
 }
 
 }  // namespace

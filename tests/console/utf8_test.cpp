@@ -9,9 +9,11 @@ namespace {
 
 TEST(Utf8Decoding, TakesValidTextAndRefusesTheRest) {
     EXPECT_EQ(decodeUtf8("a\xC3\xA9\xE2\x80\x9C\xF0\x9F\x98\x80"), U"a\u00E9\u201C\U0001F600");
+    EXPECT_TRUE(isUtf8("a\xC3\xA9\xE2\x80\x9C\xF0\x9F\x98\x80"));
     for (const std::string invalid : {"\x80", "\xC3", "\xC3\x28", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
                                       "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF"}) {
         EXPECT_FALSE(decodeUtf8(invalid).has_value()) << testing::PrintToString(invalid);
+        EXPECT_FALSE(isUtf8("ok " + invalid)) << testing::PrintToString(invalid);
     }
 }
 

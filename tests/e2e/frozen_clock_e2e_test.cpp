@@ -31,7 +31,7 @@ protected:
     }
 
     std::unique_ptr<PtySession> startStill(std::vector<std::string> arguments) {
-        return startAt(std::string(kTime), std::move(arguments), {}, GetParam());
+        return startAt(std::string(kTime), std::move(arguments), {}, false, GetParam());
     }
 };
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "program_fixture.h"
+#include "support/pack_records.h"
+#include "support/test_files.h"
 
 namespace corvalin {
 
 // How faketime's clock goes from the time it is given.
 enum class FakeClock {
-    Running,          // on from that time
+    Running,          // on from that time, the monotonic clock left as the kernel keeps it
     Frozen,           // standing still there, and the monotonic clock with it
     FrozenWallClock,  // standing still there, the monotonic clock left as the kernel keeps it
 };
@@ -26,10 +28,18 @@ protected:
         database_ = (workingDirectory_ / "progress.sqlite3").string();
     }
 
+    // A pack of three cards, THREE.PAK, in the working folder.
+    void writeThreeCardPack() const {
+        writeFile(workingDirectory_ / "THREE.PAK",
+                  cardRecord("John 3:16", {"For God so loved the world"}) +
+                      cardRecord("Romans 6:23", {"For the wages of sin is death"}) +
+                      cardRecord("Psalm 23:1", {"The LORD is my shepherd"}));
+    }
+
     // The program at `time` by `clock`, keeping progress in database_.
     std::unique_ptr<PtySession> startAt(const std::string& time, std::vector<std::string> arguments,
                                         std::vector<std::pair<std::string, std::string>> environment = {},
-                                        FakeClock clock = FakeClock::Running) {
+                                        bool asOrdinaryUser = false, FakeClock clock = FakeClock::Running) {
         environment.emplace_back("CORVALIN_PROGRESS", database_);
         // libfaketime itself, as the faketime program loads it, but without the semaphore and
         // shared memory that program names by its process id: a program killed by a test leaves
@@ -37,12 +47,14 @@ protected:
         environment.emplace_back("LD_PRELOAD", "/usr/$LIB/faketime/libfaketime.so.1");
         // A time without "@" is where the clock stands.
         environment.emplace_back("FAKETIME", clock == FakeClock::Running ? "@" + time : time);
-        if (clock == FakeClock::FrozenWallClock)
-            environment.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        // Unless the test stops it, the clock that waits are measured by runs as a real one does,
+        // from wherever it stood.
+        if (clock != FakeClock::Frozen) environment.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         // faketime comes before the sanitizer runtime in a sanitizer build.
         environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
-        return std::make_unique<PtySession>(
-            optionsFor(Start{.arguments = std::move(arguments), .environment = std::move(environment)}));
+        return std::make_unique<PtySession>(optionsFor(Start{.arguments = std::move(arguments),
+                                                             .environment = std::move(environment),
+                                                             .asOrdinaryUser = asOrdinaryUser}));
     }
 
     // Answers the question standing on `session` with `grade`; gives the reference asked.

@@ -12,10 +12,7 @@ class Progress : public LoggedProgramTest {
 protected:
     void SetUp() override {
         LoggedProgramTest::SetUp();
-        writeFile(workingDirectory_ / "THREE.PAK",
-                  cardRecord("John 3:16", {"For God so loved the world"}) +
-                      cardRecord("Romans 6:23", {"For the wages of sin is death"}) +
-                      cardRecord("Psalm 23:1", {"The LORD is my shepherd"}));
+        writeThreeCardPack();
     }
 
     // The drill's end screen, then a key: a drill asked for on the command line ends with the

@@ -71,7 +71,7 @@ TEST_F(ProgressKeeperTest, RatedGradesScheduleTheirCardsAndEveryGradeIsLogged) {
     give(progress, "two", Grade::NeedsStudy);
     EXPECT_FALSE(give(progress, "two", Grade::InstantReview).review.rating);  // logged only
     give(progress, "three", Grade::Known);
-    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)).entries, 0);
 
     ProgressKeeper reading = keeper();
     EXPECT_FALSE(stateOf(reading, "never"));           // new
@@ -268,14 +268,15 @@ TEST_F(ProgressKeeperTest, GradesWaitWhileAnotherProgramHoldsTheLogAndAreWritten
     holder.letGo();
     EXPECT_TRUE(eventually([&] { return (notice = progress.takeNotice()).has_value(); }));
     EXPECT_EQ(notice.value_or(""), "The grades that waited are written to the progress log.");
-    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)).entries, 0);
     ProgressKeeper reading = keeper();
     EXPECT_TRUE(stateOf(reading, "one"));
     EXPECT_TRUE(stateOf(reading, "two"));
 }
 
 // A program stopped before its grades were written leaves them beside the log; the next one to
-// write the log takes them in, once.
+// write the log takes them in, once: even one whose process id is the same (PID 1 in a
+// container, an id come round again), since no live run holds the file.
 TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByTheNext) {
     makeLog();
     LogHolder holder("progress.sqlite3");
@@ -292,11 +293,17 @@ TEST_F(ProgressKeeperTest, GradesLeftWaitingByAProgramThatWasKilledAreTakenInByT
     ::waitpid(killed, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     holder.letGo();
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("progress.sqlite3-waiting-"))
+            left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1U);
+    std::filesystem::rename(left.front(), "progress.sqlite3-waiting-" + std::to_string(::getpid()) + "-1");
 
     ProgressKeeper next = keeper();
     next.beginDrill();
     give(next, "next", Grade::Known);
-    EXPECT_EQ(next.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(next.finish(std::chrono::seconds(10)).entries, 0);
     ProgressKeeper reading = keeper();
     EXPECT_TRUE(stateOf(reading, "killed"));
     EXPECT_EQ(stateOf(reading, "killed")->reviews, 1);
@@ -318,7 +325,7 @@ TEST_F(ProgressKeeperTest, FinishKeepsToItsPatienceWhileTheLogWaitsToBeBroughtUp
         progress.beginDrill();
         give(progress, "one", Grade::Known);
         const auto asked = std::chrono::steady_clock::now();
-        EXPECT_EQ(progress.finish(std::chrono::milliseconds(100)), 1);
+        EXPECT_EQ(progress.finish(std::chrono::milliseconds(100)).entries, 1);
         // SQLite would wait 5 s for the lock.
         EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
     });
@@ -327,7 +334,7 @@ TEST_F(ProgressKeeperTest, FinishKeepsToItsPatienceWhileTheLogWaitsToBeBroughtUp
     ProgressKeeper next = keeper();
     next.beginDrill();
     give(next, "two", Grade::Known);
-    EXPECT_EQ(next.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(next.finish(std::chrono::seconds(10)).entries, 0);
     ProgressKeeper reading = keeper();
     EXPECT_TRUE(stateOf(reading, "one"));
     EXPECT_TRUE(stateOf(reading, "two"));

@@ -50,7 +50,7 @@ std::vector<CardAnswer> drillOn(ProgressKeeper& progress, const std::vector<std:
     progress.beginDrill();
     std::vector<CardAnswer> answers;
     for (const auto& [card, grade] : grades) answers.push_back(give(progress, card, grade));
-    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)).entries, 0);
     return answers;
 }
 
@@ -163,7 +163,7 @@ TEST_F(SyncJournals, TwoMachinesThatDrilledTheSameDayAgreeOnceSyncedBothWays) {
         ProgressKeeper progress = desktop_->keeper(kMorning + hours(1));
         progress.beginDrill();
         progress.takeBack(desktopDrill[2]);
-        EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+        EXPECT_EQ(progress.finish(std::chrono::seconds(10)).entries, 0);
         given.erase(desktopDrill[2].review.uid);
     }
 
@@ -325,7 +325,7 @@ TEST_F(SyncJournals, AFolderOutOfReachIsToldAndTheJournalCatchesUpWhenItIsBack) 
 
     fs::create_directories(laptop_->syncFolder());
     give(progress, 2);
-    EXPECT_EQ(progress.finish(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(progress.finish(std::chrono::seconds(10)).entries, 0);
     EXPECT_EQ(lineCount(laptop_->journal()), 3U);
 
     // A file where the folder should be cannot be read either.

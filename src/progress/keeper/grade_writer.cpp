@@ -1,11 +1,6 @@
 #include "progress/keeper/grade_writer.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -25,8 +20,10 @@
 //    waits for another program's lock, from the moment it opens (a migration or a scheduling
 //    afresh included): so finish() keeps to its patience, but for a sync of the disk under way.
 // 2. An entry handed over stays in the queue until the transaction that writes it commits; while
-//    it is there, its line is in the waiting file beside the log (when that file can be written).
-//    The file is emptied once the queue is, and removed at the end only then.
+//    it is there, its line is in the waiting file, beside the log or else in the spare folder,
+//    or the status says that it can be kept nowhere. The file is emptied once the queue is, and
+//    removed at the end only then; what is left at the end is synced there before it is said to
+//    wait, or said to be lost.
 // 3. The state moves only along the arrows above; write() is refused from Ended on.
 // 4. From GivenUp on, nothing more is written: the statement under way fails and every one after
 //    it, and the journal is not begun. What did not commit waits beside the log for the next run.
@@ -44,7 +41,6 @@ constexpr auto kBusyRetry = std::chrono::milliseconds(100);
 constexpr auto kProblemRetry = std::chrono::seconds(1);
 // A sync folder out of reach (a network share, a disk not mounted) may take a while to come back.
 constexpr auto kJournalRetry = std::chrono::seconds(5);
-constexpr std::string_view kWaitingSuffix = "-waiting-";
 // How long the log must have nothing to write before what it wrote is copied from its write-ahead
 // log into the database: a checkpoint writes each page changed in its place and syncs them, which
 // on a slow disk takes far longer than the grades did, so it is done in a pause between grades,
@@ -56,20 +52,9 @@ constexpr int kLongestWriteAheadLog = 10000;
 // that one commit does not hold back the rest for long.
 constexpr std::size_t kLongestBatch = 50;
 
-bool isRunning(long processId) { return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM; }
-
-// The lines of a file: whole ones only, since one being written when its program was killed may
-// lack its end.
-std::vector<std::string> wholeLines(const fs::path& file) {
-    std::error_code error;
-    posix::FileDescriptor opened = posix::openFile(file.string(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0, error);
-    std::string bytes;
-    if (error || posix::readUpTo(opened.get(), bytes, std::size_t{64} << 20)) return {};
-    std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(bytes.substr(start, end - start));
-    }
-    return lines;
+Failure waitingFailure(const fs::path& file, const std::error_code& error) {
+    return Failure(kindOfSystemError(error.value()), "cannot write", file.string(), error.message(),
+                   error.value());
 }
 
 std::string lineOf(const GradeWriter::Entry& entry) {
@@ -79,18 +64,13 @@ std::string lineOf(const GradeWriter::Entry& entry) {
 
 }  // namespace
 
-fs::path GradeWriter::waitingFileOf(const fs::path& database, long processId) {
-    return database.string() + std::string(kWaitingSuffix) + std::to_string(processId);
-}
-
-GradeWriter::GradeWriter(fs::path database, SchedulingSettings asked, CardNamer namer, std::string device,
+GradeWriter::GradeWriter(WaitingPlaces places, SchedulingSettings asked, CardNamer namer, std::string device,
                          std::optional<fs::path> syncFolder)
-    : database_(std::move(database)),
+    : places_(std::move(places)),
       asked_(asked),
       namer_(std::move(namer)),
       device_(std::move(device)),
       syncFolder_(std::move(syncFolder)),
-      waitingFile_(waitingFileOf(database_, ::getpid())),
       thread_([this] { run(); }) {}
 
 GradeWriter::~GradeWriter() { finish(std::chrono::seconds(2)); }
@@ -107,20 +87,68 @@ void GradeWriter::moveTo(State next) {
 void GradeWriter::write(const Entry& entry) {
     const std::lock_guard lock(mutex_);
     invariant(state_ == State::Writing, "nothing is handed to a grade writer that is finishing");
-    if (!waiting_) {
-        std::error_code ignored;
-        waiting_ =
-            posix::openFile(waitingFile_.string(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, 0600, ignored);
-    }
-    // A file that cannot be written leaves the entry in memory only: it is still written.
-    if (waiting_) static_cast<void>(posix::writeAll(waiting_.get(), lineOf(entry) + '\n'));
     queue_.push_back(entry);
+    keep(lineOf(entry) + '\n');
     changed_.notify_all();
+}
+
+std::string GradeWriter::queuedLines() const {
+    std::string lines;
+    for (const Entry& entry : queue_) lines += lineOf(entry) + '\n';
+    return lines;
+}
+
+void GradeWriter::keep(const std::string& lines) {
+    if (!waiting_ && !keptNowhere_) {
+        Result<WaitingFile> beside = WaitingFile::make(places_, false);
+        if (beside) waiting_.emplace(std::move(*beside));
+    }
+    if (waiting_ && !keptNowhere_) {
+        const std::error_code error = waiting_->append(lines);
+        if (!error) return;
+        keptNowhere_ = waitingFailure(waiting_->path(), error);
+    }
+    moveToSpare();
+}
+
+// The log's folder cannot take what waits (or the spare folder could not, before): everything
+// queued goes to a file of its own in the spare folder, or is kept nowhere but in memory.
+void GradeWriter::moveToSpare() {
+    if (!places_.spare) {
+        if (!keptNowhere_)
+            keptNowhere_ = Failure::saying(FailureKind::DiskFull, "no folder can keep the grades that wait");
+        return;
+    }
+    Result<WaitingFile> spare = WaitingFile::make(places_, true);
+    if (!spare) {
+        keptNowhere_ = spare.failure();
+        return;
+    }
+    if (const std::error_code error = spare->append(queuedLines())) {
+        keptNowhere_ = waitingFailure(spare->path(), error);
+        spare->remove();
+        return;
+    }
+    if (waiting_) waiting_->remove();
+    waiting_.emplace(std::move(*spare));
+    keptNowhere_.reset();
+}
+
+// What is left at the end is on the disk before it is said to wait: beside the log, else in the
+// spare folder.
+void GradeWriter::syncWhatWaits() {
+    while (waiting_ && !keptNowhere_) {
+        const std::error_code error = waiting_->sync();
+        if (!error) return;
+        keptNowhere_ = waitingFailure(waiting_->path(), error);
+        if (waiting_->isSpare()) return;
+        moveToSpare();
+    }
 }
 
 GradeWriter::Status GradeWriter::status() const {
     const std::lock_guard lock(mutex_);
-    return {static_cast<int>(queue_.size()), problem_, syncProblem_};
+    return {static_cast<int>(queue_.size()), problem_, syncProblem_, keptNowhere_};
 }
 
 std::optional<GradeWriter::SchedulingFound> GradeWriter::schedulingFound() const {
@@ -134,24 +162,28 @@ int GradeWriter::waitUntilWritten(std::chrono::milliseconds patience) {
     return static_cast<int>(queue_.size());
 }
 
-int GradeWriter::finish(std::chrono::milliseconds patience) {
+GradeWriter::Leftover GradeWriter::finish(std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
-    if (!thread_.joinable()) return static_cast<int>(queue_.size());
-    moveTo(State::Finishing);
-    if (!changed_.wait_for(lock, patience, [&] { return state_ == State::Ended; })) {
-        moveTo(State::GivenUp);
-        stop_ = true;
-        changed_.wait(lock, [&] { return state_ == State::Ended; });
+    if (thread_.joinable()) {
+        moveTo(State::Finishing);
+        if (!changed_.wait_for(lock, patience, [&] { return state_ == State::Ended; })) {
+            moveTo(State::GivenUp);
+            stop_ = true;
+            changed_.wait(lock, [&] { return state_ == State::Ended; });
+        }
+        lock.unlock();
+        thread_.join();
+        lock.lock();
     }
-    lock.unlock();
-    thread_.join();
-    lock.lock();
-    if (queue_.empty() && waiting_) {
+    if (queue_.empty()) {
+        if (waiting_) waiting_->remove();
         waiting_.reset();
-        std::error_code ignored;
-        fs::remove(waitingFile_, ignored);
+        return {};
     }
-    return static_cast<int>(queue_.size());
+    syncWhatWaits();
+    const auto entries = static_cast<int>(queue_.size());
+    if (keptNowhere_ || !waiting_) return {entries, std::nullopt, keptNowhere_};
+    return {entries, waiting_->path(), std::nullopt};
 }
 
 void GradeWriter::run() {
@@ -227,13 +259,16 @@ bool GradeWriter::writeBatch(std::unique_lock<std::mutex>& lock) {
         SchedulingFound{log_->scheduling().settings(), log_->scheduling().scheduler.parameters().weights};
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(entries.size()));
     // Everything that waited is in the log.
-    if (queue_.empty() && waiting_) static_cast<void>(::ftruncate(waiting_.get(), 0));
+    if (queue_.empty()) {
+        if (waiting_) waiting_->empty();
+        keptNowhere_.reset();
+    }
     changed_.notify_all();
     return true;
 }
 
 void GradeWriter::openLog() {
-    log_ = std::make_unique<ReviewLog>(database_, ReviewLog::Access::ReadWrite, asked_, namer_, &stop_);
+    log_ = std::make_unique<ReviewLog>(places_.log, ReviewLog::Access::ReadWrite, asked_, namer_, &stop_);
     log_->database().checkpointWhenAsked(kLongestWriteAheadLog);
     log_->meta().deviceName(device_);
     takeInLeftovers();
@@ -268,30 +303,23 @@ void GradeWriter::writeJournal() {
     syncProblem_ = failed;
 }
 
-// What other runs left waiting when they were stopped before they could write it.
+// What other runs left waiting when they were stopped before they could write it: every waiting
+// file no live run holds, each taken in in one transaction and then removed.
 void GradeWriter::takeInLeftovers() {
-    const std::string prefix = database_.filename().string() + std::string(kWaitingSuffix);
-    std::error_code error;
-    for (const auto& file :
-         fs::directory_iterator(database_.parent_path().empty() ? "." : database_.parent_path(), error)) {
-        const std::string name = file.path().filename().string();
-        if (!name.starts_with(prefix)) continue;
-        char* end = nullptr;
-        const long processId = std::strtol(name.c_str() + prefix.size(), &end, 10);
-        if (end == nullptr || *end != '\0' || processId == ::getpid() || isRunning(processId)) continue;
-        // One transaction for them all: the file stays until every line is in the log.
+    for (LeftWaiting& left : leftWaiting(places_)) {
         log_->inTransaction([&] {
-            for (const std::string& line : wholeLines(file.path())) {
-                const std::optional<LogEntry> left = entryOfLine(line);
-                if (!left) continue;
-                if (const auto* review = std::get_if<Review>(&*left)) {
+            for (const std::string& line : left.lines) {
+                const std::optional<LogEntry> entry = entryOfLine(line);
+                if (!entry) continue;
+                if (const auto* review = std::get_if<Review>(&*entry)) {
                     log_->store().add(*review);
                 } else {
-                    log_->store().withdraw(std::get<Withdrawal>(*left).uid);
+                    log_->store().withdraw(std::get<Withdrawal>(*entry).uid);
                 }
             }
         });
-        fs::remove(file.path(), error);
+        std::error_code ignored;
+        fs::remove(left.path, ignored);
     }
 }
 

@@ -11,9 +11,9 @@
 #include <variant>
 
 #include "base/failure.h"
-#include "packs/posix_file.h"
 #include "progress/fsrs/scheduling.h"
 #include "progress/keeper/monotonic_condition.h"
+#include "progress/keeper/waiting_grades.h"
 #include "progress/log/card_answer.h"
 #include "progress/log/card_identity.h"
 #include "progress/log/review_line.h"
@@ -26,8 +26,9 @@ class ReviewLog;
 // The grades of a run on their way to the review log (the design note of its states is at the top
 // of grade_writer.cpp). They are written by a thread of their own, so that the screen never waits
 // on the disk or on another program that holds the log; meanwhile each is kept as a line of a
-// small file beside the log (written, not synced: a kill loses nothing, only a power cut could),
-// which the next program to open the log takes in when this one did not get to write them. With a
+// small file beside the log, else in a spare folder (waiting_grades.h; written, not synced: a kill
+// loses nothing, only a power cut could, and synced at the end when some are left), which the
+// next program to open the log takes in when this one did not get to write them. With a
 // sync folder, each entry written to the log is then appended to this machine's journal there
 // (sync_journals.h); when the folder is out of reach, the journal is written from the log once it
 // is back.
@@ -41,6 +42,15 @@ public:
         int waiting = 0;                     // entries not yet in the log
         std::optional<Failure> problem;      // why the last attempt to write failed, until one succeeds
         std::optional<Failure> syncProblem;  // why the journal could not be written, until it is
+        // Why the entries waiting cannot be kept in a file anywhere, beside the log or in the
+        // spare folder: they are in memory alone, until the log takes them.
+        std::optional<Failure> keptNowhere;
+    };
+    // What the end leaves: the entries not in the log, and where they wait, or why they are lost.
+    struct Leftover {
+        int entries = 0;
+        std::optional<std::filesystem::path> keptIn;  // a file written and synced
+        std::optional<Failure> lost;                  // why they could be kept nowhere
     };
     // The scheduling in force in the log as the writer last found it (it takes up another
     // program's change), by its settings and weights.
@@ -49,7 +59,7 @@ public:
         FsrsWeights weights{};
     };
 
-    GradeWriter(std::filesystem::path database, SchedulingSettings asked, CardNamer namer, std::string device,
+    GradeWriter(WaitingPlaces places, SchedulingSettings asked, CardNamer namer, std::string device,
                 std::optional<std::filesystem::path> syncFolder = std::nullopt);
     // Waits a moment for the last entries (finish()).
     ~GradeWriter();
@@ -64,12 +74,8 @@ public:
     // Waits until every entry is in the log, or `patience` has passed: the entries still waiting.
     int waitUntilWritten(std::chrono::milliseconds patience);
     // Waits until every entry is in the log, or `patience` has passed; then stops the thread in
-    // whatever it does. Gives the entries still waiting, which stay in the file beside the log for
-    // the next program.
-    int finish(std::chrono::milliseconds patience);
-
-    // The file beside `database` in which a run with this process id keeps what waits.
-    static std::filesystem::path waitingFileOf(const std::filesystem::path& database, long processId);
+    // whatever it does. What is left waits, synced, in a file for the next program, or is lost.
+    Leftover finish(std::chrono::milliseconds patience);
 
 private:
     // Where the writer is in its life (grade_writer.cpp).
@@ -80,15 +86,21 @@ private:
     bool writeBatch(std::unique_lock<std::mutex>& lock);
     void openLog();
     void takeInLeftovers();
+    // Keeps these lines in the waiting file, moving what waits to the spare folder when the
+    // log's folder cannot take them. Under the lock, as the two below.
+    void keep(const std::string& lines);
+    void moveToSpare();
+    void syncWhatWaits();
+    // Every entry queued, as lines.
+    std::string queuedLines() const;
     void writeJournal();
     void settle();
 
-    const std::filesystem::path database_;
+    const WaitingPlaces places_;
     const SchedulingSettings asked_;
     const CardNamer namer_;
     const std::string device_;
     const std::optional<std::filesystem::path> syncFolder_;
-    const std::filesystem::path waitingFile_;
     // Stops every statement of the log's connection and every wait for its lock at once.
     StopSignal stop_{false};
 
@@ -96,7 +108,8 @@ private:
     MonotonicCondition changed_;
     State state_ = State::Writing;
     std::deque<Entry> queue_;
-    posix::FileDescriptor waiting_;  // the file beside the log, opened with the first entry
+    std::optional<WaitingFile> waiting_;  // made with the first entry
+    std::optional<Failure> keptNowhere_;
     std::optional<Failure> problem_;
     std::optional<Failure> syncProblem_;
     std::optional<SchedulingFound> scheduling_;

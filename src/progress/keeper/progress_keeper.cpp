@@ -46,7 +46,8 @@ ProgressKeeper ProgressKeeper::ofSettings(const LogSettings& log, const SyncSett
         if (!log.turnedOff) none.notice_ = noticeOf("Progress is not kept: " + log.whyNone);
         return none;
     }
-    return ProgressKeeper(Place{*log.database, log.scheduling, std::move(namer), sync.device, sync.folder});
+    return ProgressKeeper(
+        Place{*log.database, log.scheduling, std::move(namer), sync.device, sync.folder, log.spare});
 }
 
 ProgressKeeper::~ProgressKeeper() = default;
@@ -102,8 +103,8 @@ void ProgressKeeper::beginDrill() {
         if (failed_) return;
     }
     device_ = device.empty() ? newDeviceName() : device;
-    writer_ = std::make_unique<GradeWriter>(place_->database, place_->scheduling, namer_, device_,
-                                            place_->syncFolder);
+    writer_ = std::make_unique<GradeWriter>(WaitingPlaces{place_->database, place_->spare},
+                                            place_->scheduling, namer_, device_, place_->syncFolder);
 }
 
 std::string ProgressKeeper::nextUid() {
@@ -229,9 +230,16 @@ std::unique_ptr<ReviewLog> ProgressKeeper::logToRead() {
 }
 
 std::optional<std::string> ProgressKeeper::takeNotice() {
+    const GradeWriter::Status status = writer_ ? writer_->status() : GradeWriter::Status{};
+    if (status.keptNowhere && !keptNowhereTold_) {
+        // Told at once, whatever else is wrong: these are lost if the program ends now.
+        keptNowhereTold_ = true;
+        return noticeOf(std::to_string(status.waiting) + (status.waiting == 1 ? " grade is" : " grades are") +
+                        " kept nowhere, lost if the program ends now: " + status.keptNowhere->what());
+    }
+    if (!status.keptNowhere) keptNowhereTold_ = false;
     if (writer_ && !failed_) {
         takeUpWritersScheduling();
-        const GradeWriter::Status status = writer_->status();
         if (status.problem && !mayPass(*status.problem)) {
             fail(status.problem->what());
         } else if (status.problem && !waitingTold_) {
@@ -256,8 +264,17 @@ int ProgressKeeper::waitUntilWritten(std::chrono::milliseconds patience) {
     return writer_ ? writer_->waitUntilWritten(patience) : 0;
 }
 
-int ProgressKeeper::finish(std::chrono::milliseconds patience) {
-    return writer_ ? writer_->finish(patience) : 0;
+GradeWriter::Leftover ProgressKeeper::finish(std::chrono::milliseconds patience) {
+    if (!writer_) return {};
+    // Another program holding the log lets it go within moments; a full disk or a broken one is
+    // not mended while the user waits at the end.
+    const std::optional<Failure> problem = writer_->status().problem;
+    return writer_->finish(problem && problem->kind() != FailureKind::Busy ? std::chrono::milliseconds(0)
+                                                                           : patience);
+}
+
+WaitingPlaces ProgressKeeper::waitingPlaces() const {
+    return place_ ? WaitingPlaces{place_->database, place_->spare} : WaitingPlaces{};
 }
 
 }  // namespace corvalin

@@ -47,6 +47,8 @@ public:
         VerseNamer namer;
         std::string device;
         std::optional<std::filesystem::path> syncFolder = std::nullopt;
+        // Where grades wait when the log's folder cannot take them.
+        std::optional<std::filesystem::path> spare = std::nullopt;
     };
 
     ProgressKeeper() = default;  // keeps nothing
@@ -108,9 +110,12 @@ public:
 
     // Waits until every grade is in the log, or `patience` has passed: the grades still waiting.
     int waitUntilWritten(std::chrono::milliseconds patience);
-    // The same, and then stops the writing: what still waits, waits in a file beside the log for
-    // the next run.
-    int finish(std::chrono::milliseconds patience);
+    // The same, and then stops the writing: what still waits, waits synced in a file for the next
+    // run (beside the log, else in the spare folder), or is lost, and the leftover says which.
+    // Only a log held by another program is waited for.
+    GradeWriter::Leftover finish(std::chrono::milliseconds patience);
+    // Where the grades of this log wait.
+    WaitingPlaces waitingPlaces() const;
 
 private:
     void fail(const std::string& why);
@@ -135,6 +140,7 @@ private:
     bool failureTold_ = false;
     bool waitingTold_ = false;
     bool syncTold_ = false;  // what was wrong with the sync folder is told once a run
+    bool keptNowhereTold_ = false;
 };
 
 }  // namespace corvalin

@@ -18,12 +18,6 @@ using std::chrono::sys_seconds;
 const sys_seconds kEarliest = sys_days(std::chrono::year(1980) / 1 / 1);
 const sys_seconds kLatest = sys_days(std::chrono::year(9999) / 12 / 31);
 
-template <typename Enum>
-bool within(Enum value, Enum lowest, Enum highest) {
-    return static_cast<int>(value) >= static_cast<int>(lowest) &&
-           static_cast<int>(value) <= static_cast<int>(highest);
-}
-
 // The order in which sound grades are replayed (see standingOf).
 std::vector<std::size_t> replayOrder(std::span<const Review* const> grades) {
     std::vector<sys_seconds> at(grades.size());
@@ -45,11 +39,17 @@ std::vector<std::size_t> replayOrder(std::span<const Review* const> grades) {
 
 }  // namespace
 
+sys_seconds latestInForce() {
+    constexpr std::chrono::minutes kClockSkew{5};
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + kClockSkew;
+}
+
 bool isSoundReview(const Review& review) {
     return review.time >= kEarliest && review.time <= kLatest &&
-           within(review.grade, Grade::Known, Grade::InstantReview) &&
-           within(review.direction, DrillDirection::ReferenceToVerse, DrillDirection::VerseToReference) &&
-           (!review.rating || within(*review.rating, Rating::Again, Rating::Easy));
+           numberWithin(static_cast<int>(review.grade), Grade::Known, Grade::InstantReview) &&
+           numberWithin(static_cast<int>(review.direction), DrillDirection::ReferenceToVerse,
+                        DrillDirection::VerseToReference) &&
+           (!review.rating || numberWithin(static_cast<int>(*review.rating), Rating::Again, Rating::Easy));
 }
 
 void addGrade(CardStanding& standing, const Review& grade, ReviewDay day,
@@ -82,8 +82,10 @@ void addGrade(CardStanding& standing, const Review& grade, const Scheduling& sch
 CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,
                         int* skipped) {
     std::vector<const Review*> sound;
+    const sys_seconds inForce = latestInForce();
     for (const Review& grade : grades) {
         if (isSoundReview(grade)) {
+            if (grade.time > inForce) continue;
             sound.push_back(&grade);
         } else if (skipped != nullptr) {
             ++*skipped;

@@ -27,6 +27,11 @@ struct CardStanding {
     std::vector<DayTally> days;                          // the days of its grades from some day on, in order
 };
 
+// The latest moment a grade may be dated and count: a grade dated later (by a clock that ran
+// ahead, on this machine or another) is kept in the log but schedules nothing until its time
+// comes. A few minutes past now, for clocks that differ a little.
+std::chrono::sys_seconds latestInForce();
+
 // Whether a grade read back from the log can be one: a rating, grade and direction the program
 // gives, at a time within reach of its calendar. One that cannot is left out of every schedule.
 bool isSoundReview(const Review& review);
@@ -36,7 +41,7 @@ bool isSoundReview(const Review& review);
 // grades gives the card the same standing; each machine's grades stay in the order it gave them,
 // a grade dated after a later one of its machine (by a clock that ran ahead) taken at the later
 // one's time, and a tie goes to the machine first by name. Grades that are not sound are left
-// out; `skipped` counts them.
+// out, and `skipped` counts them; grades dated after latestInForce() are left out too.
 CardStanding standingOf(std::span<const Review> grades, const Scheduling& scheduling, ReviewDay since,
                         int* skipped = nullptr);
 

@@ -191,6 +191,10 @@ void GradeStore::write(const Review& review, const CardAnswer* answer) {
     log_.query("INSERT INTO own_entries (review) VALUES (last_insert_rowid())").run();
     countGrades(machineOfUid(review.uid), 1, review.time.time_since_epoch().count());
     const ReviewDay day = log_.scheduling().calendar.dayOf(review.time);
+    // A grade held back whose time came while the log was open is in no kept state yet.
+    if (const std::optional<std::chrono::sys_seconds> from = meta_.heldBackFrom();
+        from && *from <= review.time)
+        return scheduleCardAfresh(card);
     CardStanding standing = reader_.standingOf(card, firstRecentDay(day));
     // A grade that does not come last in time (another machine's came later) has the card's grades
     // replayed.
@@ -263,7 +267,19 @@ void GradeStore::giveUidsToOldGrades(const std::string& machine) {
     });
 }
 
-GradeIntake::GradeIntake(GradeStore& store) : store_(store) {
+void GradeStore::takeUpGradesInTime() {
+    const std::chrono::sys_seconds inForce = latestInForce();
+    const std::optional<std::chrono::sys_seconds> from = meta_.heldBackFrom();
+    std::set<std::int64_t> cards = reader_.cardsLastGradedAfter(inForce);
+    if (cards.empty() && (!from || *from > inForce)) return;
+    log_.inTransaction([&] {
+        if (from && *from <= inForce) cards.merge(reader_.cardsGradedBetween(*from, inForce));
+        for (const std::int64_t card : cards) scheduleCardAfresh(card);
+        meta_.keepHeldBackFrom(reader_.earliestGradeAfter(inForce));
+    });
+}
+
+GradeIntake::GradeIntake(GradeStore& store) : store_(store), inForce_(latestInForce()) {
     store_.log_.database().execute("PRAGMA cache_size = -" + std::to_string(kCacheKiB), "taking in");
     store_.keepToTheSchedulingInForce();
 }
@@ -288,6 +304,13 @@ void GradeIntake::take(const LogEntry& entry) {
     if (machine == machines_.end()) machine = machines_.emplace(std::string(name), MachineTally{}).first;
     machine->second.grades += 1;
     machine->second.latest = std::max(machine->second.latest, review.time.time_since_epoch().count());
+    if (review.time > inForce_) {
+        auto held = heldBack_.find(name);
+        if (held == heldBack_.end()) held = heldBack_.emplace(std::string(name), HeldBack{}).first;
+        held->second.grades += 1;
+        held->second.earliest = std::min(held->second.earliest, review.time);
+        return;
+    }
     const Scheduling& scheduling = store_.log_.scheduling();
     const ReviewDay day = scheduling.calendar.dayOf(review.time);
     auto [changed, first] = changed_.try_emplace(card);
@@ -309,6 +332,12 @@ void GradeIntake::take(const LogEntry& entry) {
 int GradeIntake::finish() {
     for (const auto& [name, machine] : machines_) store_.countGrades(name, machine.grades, machine.latest);
     machines_.clear();
+    if (!heldBack_.empty()) {
+        std::optional<std::chrono::sys_seconds> earliest = store_.meta_.heldBackFrom();
+        for (const auto& [name, held] : heldBack_)
+            earliest = std::min(earliest.value_or(held.earliest), held.earliest);
+        store_.meta_.keepHeldBackFrom(earliest);
+    }
     // In the order of the cards, as their rows stand in the log.
     std::vector<std::int64_t> cards;
     cards.reserve(changed_.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -54,6 +55,11 @@ public:
     // The grades of the first logs, which had no uid, are given one of this machine's.
     void giveUidsToOldGrades(const std::string& machine);
 
+    // Grades held back whose time has come since the log last looked, and grades now dated later
+    // than latestInForce() (the clock was set back since they were given): their cards are
+    // scheduled afresh, and the time of the earliest grade still to come is kept.
+    void takeUpGradesInTime();
+
 private:
     friend class GradeIntake;
 
@@ -77,10 +83,17 @@ private:
     const LogMeta& meta_;
 };
 
+// A machine's grades dated later than latestInForce(): how many, and the earliest.
+struct HeldBack {
+    int grades = 0;
+    std::chrono::sys_seconds earliest = std::chrono::sys_seconds::max();
+};
+
 // Grades of other machines, read from their journals, taken into the log in the transaction
 // under way: each grade that is not here and was never taken back, and each grade taken back. A
 // grade later than all of its card's moves the card's kept state on, as a grade given here does;
-// any other has the card's grades replayed, once all are in.
+// any other has the card's grades replayed, once all are in. A grade dated later than
+// latestInForce() is kept, and schedules nothing until its time comes.
 class GradeIntake {
 public:
     explicit GradeIntake(GradeStore& store);
@@ -88,6 +101,8 @@ public:
     void take(const LogEntry& entry);
     // Writes what the entries taken did to their cards; gives how many changed the log.
     int finish();
+    // The grades taken that are held back, by their machines.
+    const std::map<std::string, HeldBack, std::less<>>& heldBack() const { return heldBack_; }
 
     // The pages a connection taking in keeps (in KiB): a hundred thousand grades touch pages all
     // over the indexes of a large log, which are kept rather than read again and spilled to the
@@ -110,6 +125,8 @@ private:
     std::unordered_map<std::string, std::int64_t> cards_;  // by name: each looked up once
     std::unordered_map<std::int64_t, ChangedCard> changed_;
     std::map<std::string, MachineTally, std::less<>> machines_;
+    std::map<std::string, HeldBack, std::less<>> heldBack_;
+    std::chrono::sys_seconds inForce_;
     int taken_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "progress/log/log_meta.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace corvalin {
 namespace {
@@ -11,6 +12,7 @@ constexpr const char* kRetentionMeta = "retention";
 constexpr const char* kDeviceMeta = "device";
 constexpr const char* kWeightsMeta = "weights";
 constexpr const char* kFitMeta = "weights fitted";
+constexpr const char* kHeldBackMeta = "grades held back from";
 
 template <typename Number>
 std::optional<Number> numberOf(const std::optional<std::string>& text) {
@@ -47,6 +49,16 @@ std::string LogMeta::deviceName(const std::string& proposed) const {
 }
 
 std::optional<std::string> LogMeta::keptDeviceName() const { return value(kDeviceMeta); }
+
+std::optional<std::chrono::sys_seconds> LogMeta::heldBackFrom() const {
+    const std::optional<std::int64_t> seconds = numberOf<std::int64_t>(value(kHeldBackMeta));
+    if (!seconds) return std::nullopt;
+    return std::chrono::sys_seconds(std::chrono::seconds(*seconds));
+}
+
+void LogMeta::keepHeldBackFrom(std::optional<std::chrono::sys_seconds> time) const {
+    keep(kHeldBackMeta, time ? std::to_string(time->time_since_epoch().count()) : "");
+}
 
 std::optional<WeightsFit> LogMeta::keptFit() const {
     const std::optional<std::string> weights = value(kWeightsMeta);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,11 @@ public:
     std::optional<std::string> keptStatesFingerprint() const;
     // Keeps the scheduling as the one in force, its states worked out under it.
     void keepScheduling(const Scheduling& scheduling) const;
+
+    // The time of the earliest grade in the log that was dated later than latestInForce() when
+    // the log last looked; nothing when there was none. Kept, or forgotten with nothing.
+    std::optional<std::chrono::sys_seconds> heldBackFrom() const;
+    void keepHeldBackFrom(std::optional<std::chrono::sys_seconds> time) const;
 
 private:
     const LogConnection& log_;

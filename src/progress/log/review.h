@@ -11,6 +11,13 @@
 
 namespace corvalin {
 
+// Whether a number is one of the values of an enumeration from `first` to `last`: asked before
+// a number read is taken as one, since a cast to a narrow enumeration wraps it.
+template <typename Enum>
+constexpr bool numberWithin(int number, Enum first, Enum last) {
+    return number >= static_cast<int>(first) && number <= static_cast<int>(last);
+}
+
 // The grade a user gives at the grading menu, by its key. Which rating each tells the
 // scheduler is the drill's to decide.
 enum class Grade : std::int8_t {

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/utf8.h"
 #include "progress/fsrs/iso_time.h"
 #include "progress/fsrs/tab_text.h"
+#include "progress/log/card_standing.h"
 
 namespace corvalin {
 namespace {
@@ -32,6 +34,9 @@ std::string entryLine(const LogEntry& entry) {
 }
 
 std::optional<LogEntry> entryOfLine(std::string_view line) {
+    // A journal that passed through a system that ends its lines so.
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!isUtf8(line)) return std::nullopt;
     const std::vector<std::string_view> parts = fieldsOf(line);
     if (parts.size() >= 2 && parts[0] == kWithdrawalEntry) {
         auto uid = unescapedField(parts[1]);
@@ -50,9 +55,12 @@ std::optional<LogEntry> entryOfLine(std::string_view line) {
     auto pack = unescapedField(parts[9]);
     if (!uid || uid->empty() || !time || !grade || !direction || !mode || !key || !name || !pack)
         return std::nullopt;
+    if (!numberWithin(*grade, Grade::Known, Grade::InstantReview) ||
+        !numberWithin(*direction, DrillDirection::ReferenceToVerse, DrillDirection::VerseToReference))
+        return std::nullopt;
     if (parts[3] != "-") {
         const auto rating = numberIn<int>(parts[3]);
-        if (!rating) return std::nullopt;
+        if (!rating || !numberWithin(*rating, Rating::Again, Rating::Easy)) return std::nullopt;
         review.rating = static_cast<Rating>(*rating);
     }
     review.uid = std::move(*uid);
@@ -62,6 +70,8 @@ std::optional<LogEntry> entryOfLine(std::string_view line) {
     review.mode = *mode;
     review.card = {std::move(*name), std::move(*key)};
     review.pack = std::move(*pack);
+    // A time past the calendar's reach is as much out of range as a grade of 257.
+    if (!isSoundReview(review)) return std::nullopt;
     return review;
 }
 

@@ -21,7 +21,8 @@ using LogEntry = std::variant<Review, Withdrawal>;
 // the time in ISO 8601 with its UTC offset, tabs, line ends and backslashes escaped. Machines
 // that share their grades read one another's, so the form only ever gains fields at the end.
 std::string entryLine(const LogEntry& entry);
-// The entry of such a line; nothing for a line that cannot be one.
+// The entry of such a line; nothing for a line that cannot be one: a field out of range (a grade
+// that is no sound review), text that is no UTF-8. A carriage return ending the line is dropped.
 std::optional<LogEntry> entryOfLine(std::string_view line);
 
 }  // namespace corvalin

@@ -9,6 +9,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A log is read as it stands when SQLite cannot make the shared memory its write-ahead log needs
+// (a folder that may only be read, a full disk) and there is no write-ahead log to read: the file
+// then holds all there is.
+bool readableAsItStands(const fs::path& path, const Failure& failed) {
+    if (failed.kind() != FailureKind::PermissionDenied && failed.kind() != FailureKind::DeviceIoError)
+        return false;
+    std::error_code error;
+    const fs::path writeAhead = path.string() + "-wal";
+    return !fs::exists(writeAhead, error) || fs::file_size(writeAhead, error) == 0;
+}
+
+// The schema version of the log opened to read, opened again as it stands when it must be.
+int readVersionOf(SqliteDatabase& database, const fs::path& path, const StopSignal* stop) {
+    try {
+        return schemaVersionOf(database);
+    } catch (const Failure& failed) {
+        if (!readableAsItStands(path, failed)) throw;
+    }
+    database = SqliteDatabase(path, SqliteDatabase::Access::ReadAsItStands, stop);
+    return schemaVersionOf(database);
+}
+
 // The database of the log: made with its folder when a writer finds none. A reader of an empty
 // file (a run killed as it first wrote one) reads an empty log of its own, in memory.
 SqliteDatabase databaseOf(const fs::path& path, SqliteDatabase::Access access, const StopSignal* stop) {
@@ -25,7 +47,7 @@ SqliteDatabase databaseOf(const fs::path& path, SqliteDatabase::Access access, c
     if (fs::exists(status) && status.type() != fs::file_type::regular)
         throw Failure::saying(FailureKind::NotAPack, path.string() + " is not a file");
     SqliteDatabase database(path, access, stop);
-    if (access == SqliteDatabase::Access::ReadOnly && schemaVersionOf(database) == 0) {
+    if (access == SqliteDatabase::Access::ReadOnly && readVersionOf(database, path, stop) == 0) {
         SqliteDatabase empty(":memory:", SqliteDatabase::Access::ReadWrite);
         bringUpToDate(empty, 0);
         return empty;
@@ -73,6 +95,7 @@ void ReviewLog::bringUpToDate(const SchedulingSettings& asked, const CardNamer& 
         const std::optional<Scheduling> inForce = meta_.schedulingInForce();
         if (!inForce || inForce->fingerprint() != log_.fingerprint()) meta_.keepScheduling(log_.scheduling());
     });
+    store_.takeUpGradesInTime();
 }
 
 void ReviewLog::keepFit(const WeightsFit& fit) {

@@ -1,6 +1,7 @@
 #include "progress/log/sqlite_database.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -43,15 +44,39 @@ FailureKind kindOfResult(int result) {
     }
 }
 
+// The file's name as an SQLite URI that opens it as it stands: the characters a URI gives a
+// meaning of its own are written as %XX.
+std::string standingUriOf(const std::filesystem::path& path) {
+    std::string uri = "file://";
+    for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+int openFlagsOf(SqliteDatabase::Access access) {
+    switch (access) {
+    case SqliteDatabase::Access::ReadWrite: return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    case SqliteDatabase::Access::ReadOnly: return SQLITE_OPEN_READONLY;
+    case SqliteDatabase::Access::ReadAsItStands: return SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    }
+    return SQLITE_OPEN_READONLY;
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Access access, const StopSignal* stop)
     : path_(path.string()), stop_(stop) {
     // A connection is used by one thread: SQLite need not lock it for each call.
-    const int flags =
-        SQLITE_OPEN_NOMUTEX |
-        (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
-    if (sqlite().sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
+    const int flags = SQLITE_OPEN_NOMUTEX | openFlagsOf(access);
+    const std::string name = access == Access::ReadAsItStands ? standingUriOf(path) : path_;
+    if (sqlite().sqlite3_open_v2(name.c_str(), &database_, flags, nullptr) != SQLITE_OK) {
         const Failure failure(kindOfResult(sqlite().sqlite3_extended_errcode(database_)), "opening", path_,
                               sqlite().sqlite3_errmsg(database_));
         sqlite().sqlite3_close(database_);

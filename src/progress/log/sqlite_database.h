@@ -23,7 +23,10 @@ using StopSignal = std::atomic<bool>;
 // database and say what SQLite said.
 class SqliteDatabase {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    // ReadAsItStands reads the file alone, with no lock and no shared memory: for a database in a
+    // folder that may only be read, or on a full disk, where SQLite cannot make the shared memory
+    // of a write-ahead log, and which has no write-ahead log beside it to miss.
+    enum class Access { ReadWrite, ReadOnly, ReadAsItStands };
 
     // Opens the file, making it when it may write and it is not there; `stop`, which must outlive
     // the connection, stops it from the moment it is open. Throws Failure.

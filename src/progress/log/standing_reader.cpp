@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "progress/log/log_meta.h"
 #include "progress/log/log_rows.h"
 
 namespace corvalin {
@@ -143,6 +144,7 @@ CardStanding StandingReader::completedStanding(std::int64_t card, CardStanding s
         log_.countUnreadable();
         return replayedStanding(card, since);
     }
+    if (keptStateIsOutOfTime(card, standing)) return replayedStanding(card, since);
     if (!since) return standing;
     standing.days = recent ? std::move(*recent) : daysFrom(card, *since);
     return standing;
@@ -239,6 +241,44 @@ std::vector<KnownCard> StandingReader::standings(std::span<const std::string> na
     return found;
 }
 
+bool StandingReader::keptStateIsOutOfTime(std::int64_t card, const CardStanding& standing) const {
+    const std::chrono::sys_seconds inForce = latestInForce();
+    if (standing.lastGraded && *standing.lastGraded > inForce) return true;
+    if (!comeDue_) {
+        const std::optional<std::chrono::sys_seconds> from = LogMeta(log_).heldBackFrom();
+        comeDue_ = from && *from <= inForce ? cardsGradedBetween(*from, inForce) : std::set<std::int64_t>{};
+    }
+    return comeDue_->contains(card);
+}
+
+std::set<std::int64_t> StandingReader::cardsLastGradedAfter(std::chrono::sys_seconds time) const {
+    Statement& found = log_.query("SELECT card FROM card_states WHERE last_graded > ?");
+    found.bind(1, static_cast<std::int64_t>(time.time_since_epoch().count()));
+    std::set<std::int64_t> cards;
+    while (found.step()) cards.insert(found.integer(0));
+    return cards;
+}
+
+std::set<std::int64_t> StandingReader::cardsGradedBetween(std::chrono::sys_seconds from,
+                                                          std::chrono::sys_seconds until) const {
+    Statement& found = log_.query("SELECT DISTINCT card FROM reviews WHERE time BETWEEN ? AND ?");
+    found.bind(1, static_cast<std::int64_t>(from.time_since_epoch().count()))
+        .bind(2, static_cast<std::int64_t>(until.time_since_epoch().count()));
+    std::set<std::int64_t> cards;
+    while (found.step()) cards.insert(found.integer(0));
+    return cards;
+}
+
+std::optional<std::chrono::sys_seconds> StandingReader::earliestGradeAfter(
+    std::chrono::sys_seconds time) const {
+    const std::optional<std::int64_t> earliest =
+        log_.query("SELECT time FROM reviews WHERE time > ? ORDER BY time LIMIT 1")
+            .bind(1, static_cast<std::int64_t>(time.time_since_epoch().count()))
+            .firstInteger();
+    if (!earliest) return std::nullopt;
+    return std::chrono::sys_seconds(std::chrono::seconds(*earliest));
+}
+
 std::vector<ReviewDay> StandingReader::daysWithGrades(ReviewDay since) const {
     std::vector<ReviewDay> days;
     Statement& found = log_.query("SELECT DISTINCT day FROM review_days WHERE day >= ? ORDER BY day DESC");
@@ -322,6 +362,17 @@ OwnEntries StandingReader::ownEntriesAfter(std::int64_t after, int limit) const 
 
 std::int64_t StandingReader::lastOwnEntry() const {
     return log_.query("SELECT coalesce(max(number), 0) FROM own_entries").firstInteger().value_or(0);
+}
+
+bool StandingReader::knowsUid(const std::string& uid) const {
+    return log_.query("SELECT 1 FROM reviews WHERE uid = ?1 UNION ALL SELECT 1 FROM withdrawn WHERE uid = ?1")
+        .bind(1, uid)
+        .firstInteger()
+        .has_value();
+}
+
+bool StandingReader::holdsNoGrades() const {
+    return !log_.query("SELECT 1 FROM reviews UNION ALL SELECT 1 FROM withdrawn LIMIT 1").firstInteger();
 }
 
 std::vector<MachineGrades> StandingReader::machines(const std::string& here) const {

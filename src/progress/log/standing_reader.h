@@ -77,6 +77,10 @@ public:
     OwnEntries ownEntriesAfter(std::int64_t after, int limit) const;
     // The number of the last entry given on this machine, 0 when none.
     std::int64_t lastOwnEntry() const;
+    // Whether the log holds a grade of this uid, or holds it taken back.
+    bool knowsUid(const std::string& uid) const;
+    // Whether the log holds no grade at all, nor one taken back: a log new, or made again.
+    bool holdsNoGrades() const;
     // The machines whose grades the log holds, by the names in their uids, in the order of the
     // names; the grades of the first logs, which had no uid, are `here`'s.
     std::vector<MachineGrades> machines(const std::string& here) const;
@@ -89,6 +93,14 @@ public:
     // The card's days from `since` on, from the table of days.
     std::vector<DayTally> daysFrom(std::int64_t card, ReviewDay since) const;
 
+    // For grades dated in the future (latestInForce): the cards whose kept state has a grade later
+    // than `time`; the cards with a grade from `from` to `until`; the time of the earliest grade
+    // later than `time`.
+    std::set<std::int64_t> cardsLastGradedAfter(std::chrono::sys_seconds time) const;
+    std::set<std::int64_t> cardsGradedBetween(std::chrono::sys_seconds from,
+                                              std::chrono::sys_seconds until) const;
+    std::optional<std::chrono::sys_seconds> earliestGradeAfter(std::chrono::sys_seconds time) const;
+
 private:
     CardStanding replayedStanding(std::int64_t card, std::optional<ReviewDay> since) const;
     CardStanding completedStanding(std::int64_t card, CardStanding standing, std::optional<ReviewDay> since,
@@ -96,8 +108,13 @@ private:
     std::optional<KnownCard> knownCardNamed(const std::string& name, std::optional<ReviewDay> since) const;
     void knownCardsInOnePass(std::span<const std::string> names, std::optional<ReviewDay> since,
                              std::vector<KnownCard>& found, std::vector<bool>& seen) const;
+    // Whether the card's kept state leaves out a grade held back whose time has come since the
+    // log last looked (LogMeta::heldBackFrom), or holds one whose time is still to come.
+    bool keptStateIsOutOfTime(std::int64_t card, const CardStanding& standing) const;
 
     const LogConnection& log_;
+    // The cards of grades held back whose time has come, found at the first look.
+    mutable std::optional<std::set<std::int64_t>> comeDue_;
 };
 
 // Whether a kept state can be a card's: a stability and difficulty within FSRS's bounds, days

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 
 #include "base/failure.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 // An entry is a few hundred bytes: a line longer than this is none, and is not kept in memory.
 constexpr std::size_t kLongestLine = std::size_t{1} << 16;
-// The bytes before the mark that its fingerprint covers: the end of the last line read.
-constexpr std::uint64_t kFingerprinted = 64;
 
 // FNV-1a: a journal only ever grows, so any bytes but those read before tell it was replaced.
 std::uint64_t fingerprintOf(std::string_view bytes) {
@@ -38,15 +37,16 @@ JournalStamp stampOf(const struct stat& status) {
             static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
-std::uint64_t fingerprintBefore(int journal, std::uint64_t offset, std::error_code& error) {
-    const std::uint64_t start = offset - std::min(offset, kFingerprinted);
+}  // namespace
+
+std::uint64_t fingerprintBefore(int journal, std::uint64_t offset, std::error_code& error,
+                                std::uint64_t covered) {
+    const std::uint64_t start = offset - std::min(offset, covered);
     std::string bytes;
     error =
         posix::readAt(journal, bytes, static_cast<off_t>(start), static_cast<std::size_t>(offset - start));
     return fingerprintOf(bytes);
 }
-
-}  // namespace
 
 std::string JournalMark::text() const {
     return std::to_string(offset) + ' ' + std::to_string(seen.size) + ' ' + std::to_string(seen.modified) +
@@ -78,6 +78,8 @@ Result<OpenJournal> openJournal(const std::filesystem::path& file, int flags, mo
                                 const char* doing) {
     std::error_code error;
     OpenJournal open{posix::openFile(file.string(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, mode, error)};
+    if (error.value() == ELOOP && (flags & O_NOFOLLOW) != 0)
+        return Failure(FailureKind::NotAPack, doing, file.string(), "it is a symbolic link");
     if (error) return journalFailure(doing, file, error);
     if (::fstat(open.file.get(), &open.status) != 0) return journalFailure(doing, file, posix::lastError());
     if (!S_ISREG(open.status.st_mode)) {

@@ -43,10 +43,16 @@ struct OpenJournal {
 };
 
 // Opens a journal with these flags, without waiting (a FIFO put in its place is not waited on),
-// and refuses what is no regular file. Fails as `doing` it: "cannot read", "cannot write".
+// and refuses what is no regular file, and a symbolic link with O_NOFOLLOW. Fails as `doing` it: "cannot
+// read", "cannot write".
 Result<OpenJournal> openJournal(const std::filesystem::path& file, int flags, mode_t mode, const char* doing);
 // The failure of `doing` a journal, for this system error.
 Failure journalFailure(const char* doing, const std::filesystem::path& file, const std::error_code& error);
+
+// The fingerprint of the `bytes` of an open journal just before `offset`: by default, as much as
+// a JournalMark covers.
+std::uint64_t fingerprintBefore(int journal, std::uint64_t offset, std::error_code& error,
+                                std::uint64_t bytes = 64);
 
 // The stamp of the file, or nothing when it is not there or not a regular file.
 std::optional<JournalStamp> journalStampOf(const std::filesystem::path& file);

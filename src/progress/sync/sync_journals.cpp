@@ -32,12 +32,25 @@ constexpr auto kJournalPatience = std::chrono::seconds(5);
 // line written after it.
 constexpr std::string_view kTornLineEnd = "\\~\\~\n";
 
-// How far this machine's journal is written: its entries through `through`, and its size then.
+// The bytes before the end of what this machine wrote that its mark's fingerprint covers: the
+// whole of its last line, uid and all, or more, so that another machine's journal of this name
+// ends otherwise even when its last line names the same card in the same pack.
+constexpr std::uint64_t kWrittenFingerprinted = 1024;
+
+// A journal of this machine's name that another machine writes too: kept by its name, so that
+// this machine stops writing it until it is given a name of its own.
+constexpr std::string_view kSharedMeta = "journal shared";
+
+// How far this machine's journal is written: its entries through `through`, its size then, and
+// the fingerprint of its last bytes (0 when a program before kept none).
 struct WrittenMark {
     std::int64_t through = 0;
     std::uint64_t size = 0;
+    std::uint64_t fingerprint = 0;
 
-    std::string text() const { return std::to_string(through) + ' ' + std::to_string(size); }
+    std::string text() const {
+        return std::to_string(through) + ' ' + std::to_string(size) + ' ' + std::to_string(fingerprint);
+    }
     static WrittenMark of(const ReviewLog& log) {
         const std::string text = log.meta().value(std::string(kWrittenMeta)).value_or("");
         WrittenMark mark;
@@ -45,13 +58,43 @@ struct WrittenMark {
         const auto [afterThrough, first] = std::from_chars(text.data(), end, mark.through);
         if (first != std::errc() || afterThrough == end || *afterThrough != ' ') return {};
         const auto [afterSize, second] = std::from_chars(afterThrough + 1, end, mark.size);
-        if (second != std::errc() || afterSize != end) return {};
+        if (second != std::errc()) return {};
+        if (afterSize == end) return mark;
+        if (*afterSize != ' ') return {};
+        const auto [afterPrint, third] = std::from_chars(afterSize + 1, end, mark.fingerprint);
+        if (third != std::errc() || afterPrint != end) return {};
         return mark;
     }
 };
 
+Failure sharedJournal(const fs::path& journal, std::string_view machine) {
+    return Failure(FailureKind::PermissionDenied, "cannot write", journal.string(),
+                   "another machine writes it too, as " + std::string(machine) +
+                       ": give this machine a name of its own with CORVALIN_DEVICE");
+}
+
+// Whether the journal holds an entry this log never gave nor took in: then another machine of the
+// same name writes it (a copy of the log, or a name given twice).
+bool holdsAnotherMachinesEntries(const ReviewLog& log, const fs::path& path) {
+    bool foreign = false;
+    const Result<JournalMark> read = readNewLines(path, {}, [&](std::string_view line) {
+        const std::optional<LogEntry> entry = entryOfLine(line);
+        if (foreign || !entry) return;
+        const auto* review = std::get_if<Review>(&*entry);
+        foreign = !log.reader().knowsUid(review != nullptr ? review->uid : std::get<Withdrawal>(*entry).uid);
+    });
+    if (!read) throw read.failure();
+    return foreign;
+}
+
 Failure cannotWrite(const fs::path& journal, const std::error_code& error) {
     return journalFailure("cannot write", journal, error);
+}
+
+// The machine whose journal this is, by its name: corvalin-<machine>.reviews.
+std::string_view machineOfJournal(std::string_view journal) {
+    return journal.substr(kJournalPrefix.size(),
+                          journal.size() - kJournalPrefix.size() - kJournalSuffix.size());
 }
 
 JournalMark readMarkOf(const ReviewLog& log, const std::string& journal) {
@@ -83,13 +126,20 @@ bool ownJournalIsBehind(const ReviewLog& log, const SyncFolder& sync) {
     const WrittenMark mark = WrittenMark::of(log);
     if (log.reader().lastOwnEntry() > mark.through) return true;
     if (mark.size == 0) return false;
-    const std::optional<JournalStamp> stamp = journalStampOf(sync.ownJournal());
-    return !stamp || stamp->size < mark.size;
+    // Shorter: an older copy, or gone; longer, or other bytes: written by another machine of the
+    // same name, or replaced.
+    const Result<OpenJournal> opened = openJournal(sync.ownJournal(), O_RDONLY, 0, "cannot read");
+    if (!opened || static_cast<std::uint64_t>(opened->status.st_size) != mark.size) return true;
+    std::error_code error;
+    return mark.fingerprint != 0 &&
+           fingerprintBefore(opened->file.get(), mark.size, error, kWrittenFingerprinted) != mark.fingerprint;
 }
 
 void writeOwnJournal(ReviewLog& log, const SyncFolder& sync) {
     const fs::path path = sync.ownJournal();
-    const OpenJournal opened = openJournal(path, O_RDWR | O_APPEND | O_CREAT, 0666, "cannot write").orThrow();
+    // Never through a link a sync engine brought in: the grades would go wherever it points.
+    const OpenJournal opened =
+        openJournal(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW, 0666, "cannot write").orThrow();
     const posix::FileDescriptor& journal = opened.file;
     // Two programs of this machine never append at once. The lock is the journal's own, not the
     // log's, so that no grade waits while the journal goes to a disk that may be slow.
@@ -99,14 +149,25 @@ void writeOwnJournal(ReviewLog& log, const SyncFolder& sync) {
     if (error) throw cannotWrite(path, error);
     struct stat status {};
     if (::fstat(journal.get(), &status) != 0) throw cannotWrite(path, posix::lastError());
+    if (log.meta().value(std::string(kSharedMeta)) == sync.machine) throw sharedJournal(path, sync.machine);
     // Read now that the journal is held: another program may have written it meanwhile.
     log.store().giveUidsToOldGrades(sync.machine);
     const WrittenMark before = WrittenMark::of(log);
     WrittenMark mark = before;
     auto size = static_cast<std::uint64_t>(status.st_size);
-    // Gone, cut short, or an older copy brought back by the engine: written again whole; the
-    // other machines drop what they hold already.
-    if (size < mark.size) mark.through = 0;
+    const std::uint64_t fingerprint =
+        fingerprintBefore(journal.get(), std::min(size, before.size), error, kWrittenFingerprinted);
+    if (error) throw cannotWrite(path, error);
+    if (size != before.size || (before.fingerprint != 0 && fingerprint != before.fingerprint)) {
+        // Not as this machine left it: grown, cut short, or replaced.
+        if (holdsAnotherMachinesEntries(log, path)) {
+            log.meta().keep(std::string(kSharedMeta), sync.machine);
+            throw sharedJournal(path, sync.machine);
+        }
+        // Gone, cut short, or an older copy brought back by the engine: written again whole; the
+        // other machines drop what they hold already.
+        if (size < mark.size) mark.through = 0;
+    }
     std::string lines;
     if (size > 0) {
         std::string last;
@@ -129,16 +190,20 @@ void writeOwnJournal(ReviewLog& log, const SyncFolder& sync) {
         if (error) throw cannotWrite(path, error);
     }
     mark.size = size;
-    if (mark.through != before.through || mark.size != before.size)
+    mark.fingerprint = fingerprintBefore(journal.get(), size, error, kWrittenFingerprinted);
+    if (error) throw cannotWrite(path, error);
+    if (mark.through != before.through || mark.size != before.size || mark.fingerprint != before.fingerprint)
         log.meta().keep(std::string(kWrittenMeta), mark.text());
 }
 
 std::vector<std::string> changedOtherJournals(const ReviewLog* log, const SyncFolder& sync,
                                               const std::vector<std::string>& journals) {
     const std::string own = sync.ownJournal().filename().string();
+    // A log made again (after a reinstall) takes this machine's grades back from its journal.
+    const bool madeAgain = log == nullptr || log->reader().holdsNoGrades();
     std::vector<std::string> changed;
     for (const std::string& journal : journals) {
-        if (journal == own) continue;
+        if (journal == own && !madeAgain) continue;
         const std::optional<JournalStamp> stamp = journalStampOf(sync.folder / journal);
         if (stamp && mayHoldNew(log ? readMarkOf(*log, journal) : JournalMark{}, *stamp))
             changed.push_back(journal);
@@ -152,12 +217,18 @@ JournalIntake readOtherJournals(ReviewLog& log, const SyncFolder& sync,
     log.inTransaction([&] {
         GradeIntake grades(log.store());
         for (const std::string& journal : changedOtherJournals(&log, sync, journals)) {
+            const std::string_view machine = machineOfJournal(journal);
             const Result<JournalMark> read =
                 readNewLines(sync.folder / journal, readMarkOf(log, journal), [&](std::string_view line) {
                     const std::optional<LogEntry> entry = entryOfLine(line);
                     const Review* review = entry ? std::get_if<Review>(&*entry) : nullptr;
                     if (!entry || (review != nullptr && !isSoundReview(*review))) {
                         ++intake.unreadable;
+                        return;
+                    }
+                    if (const auto* withdrawal = std::get_if<Withdrawal>(&*entry);
+                        withdrawal != nullptr && machineOfUid(withdrawal->uid) != machine) {
+                        ++intake.othersTakenBack;
                         return;
                     }
                     grades.take(*entry);
@@ -170,6 +241,7 @@ JournalIntake readOtherJournals(ReviewLog& log, const SyncFolder& sync,
             log.meta().keep(std::string(kReadMeta) + journal, read->text());
         }
         grades.finish();
+        intake.heldBack = grades.heldBack();
     });
     return intake;
 }

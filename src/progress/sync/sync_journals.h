@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,11 +50,15 @@ std::vector<std::string> changedOtherJournals(const ReviewLog* log, const SyncFo
 
 // What taking in the other machines' journals did.
 struct JournalIntake {
-    int unreadable = 0;              // lines that are no entry, left out
+    int unreadable = 0;       // lines that are no entry, left out
+    int othersTakenBack = 0;  // lines that take back a grade of a machine not the journal's, left out
+    std::map<std::string, HeldBack, std::less<>> heldBack;  // grades dated in the future, by machine
     std::optional<Failure> problem;  // a journal that could not be read, left for the next time
 };
 // Takes into the log what is new in the journals of other machines among these, in one
-// transaction (GradeIntake). Throws Failure when the log cannot be written.
+// transaction (GradeIntake). A machine takes back only its own grades: a journal's line that
+// takes back a grade of another machine is left out. Throws Failure when the log cannot be
+// written.
 JournalIntake readOtherJournals(ReviewLog& log, const SyncFolder& sync,
                                 const std::vector<std::string>& journals);
 

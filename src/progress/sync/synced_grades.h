@@ -25,8 +25,9 @@ struct SyncedLog {
 // machines, their cards scheduled afresh. When nothing is new, it only looks at the folder and
 // the log, and writes nothing. Gives what the user is to be told, a sentence each without the
 // program's name: the folder cannot be read or written (the log then serves alone, and the
-// journal is written once the folder is back), lines of journals that are no entry. Throws
-// Failure when the log cannot be read or written.
+// journal is written once the folder is back), the log may only be read or its disk is full (the
+// log then serves as it is), lines of journals that are no entry. Throws Failure when the log
+// cannot be read or written otherwise.
 std::vector<std::string> mergeSyncedGrades(const SyncedLog& log);
 // The same for the log and sync folder of the settings of a run (before due, stats, today, a
 // drill): nothing at all when they name no sync folder.
