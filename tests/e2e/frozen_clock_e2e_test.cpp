@@ -8,7 +8,6 @@
 
 #include "logged_program_fixture.h"
 #include "support/log_holder.h"
-#include "support/pack_records.h"
 #include "support/test_files.h"
 
 namespace corvalin {
@@ -24,10 +23,7 @@ class StandingClock : public LoggedProgramTest, public ::testing::WithParamInter
 protected:
     void SetUp() override {
         LoggedProgramTest::SetUp();
-        writeFile(workingDirectory_ / "ONE.PAK",
-                  cardRecord("John 3:16", {"For God so loved the world"}) +
-                      cardRecord("Romans 6:23", {"For the wages of sin is death"}) +
-                      cardRecord("Psalm 23:1", {"The LORD is my shepherd"}));
+        writeThreeCardPack();
     }
 
     std::unique_ptr<PtySession> startStill(std::vector<std::string> arguments) {
@@ -45,7 +41,7 @@ TEST_P(StandingClock, TheTitleTheMenusADrillAndTheEndComeAsEver) {
     ASSERT_TRUE(showsMainMenu());
     session().type("1");
     ASSERT_TRUE(shows(22, 25, "Memory Pack Name? "));
-    session().type("ONE.PAK\r");
+    session().type("THREE.PAK\r");
     ASSERT_TRUE(shows(10, 29, " 1 - REFERENCE to VERSE"));
     session().type("1");
     grade(session(), '2');
@@ -66,7 +62,7 @@ TEST_P(StandingClock, TheTitleTheMenusADrillAndTheEndComeAsEver) {
 // first patience, says so, and keeps to the longer one, in which the log is let go and the grade
 // written.
 TEST_P(StandingClock, TheLastGradeIsWaitedForWhileAnotherProgramHoldsTheLogAndWrittenOnceItIsFree) {
-    session_ = startStill({"drill", "ONE.PAK"});
+    session_ = startStill({"drill", "THREE.PAK"});
     grade(session(), '1');
     ASSERT_TRUE(session().waitFor([&] { return loggedGrades() == 1; })) << loggedGrades();
     testing::LogHolder holder(database_);
@@ -83,15 +79,15 @@ TEST_P(StandingClock, TheLastGradeIsWaitedForWhileAnotherProgramHoldsTheLogAndWr
 // Another program that keeps a pack locked: the write waits for it a few seconds, then gives up.
 TEST_P(StandingClock, AWriteToAPackAnotherProgramKeepsLockedGivesUpAfterItsPatience) {
     writeFile(workingDirectory_ / "PSALM.TXT", "Psalm 23:1\nThe LORD is my shepherd; I shall not want.\n");
-    const std::filesystem::path pack = workingDirectory_ / "ONE.PAK";
+    const std::filesystem::path pack = workingDirectory_ / "THREE.PAK";
     const std::string before = readFile(pack);
     const int held = ::open(pack.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const auto import = startStill({"import", "PSALM.TXT", "ONE.PAK", "--force"});
+    const auto import = startStill({"import", "PSALM.TXT", "THREE.PAK", "--force"});
     const auto status = import->waitForExit(seconds(30));
     ::close(held);
     EXPECT_TRUE(status && status->exited && status->code == 1) << import->received();
-    EXPECT_NE(import->received().find("corvalin: ONE.PAK: "), std::string::npos) << import->received();
+    EXPECT_NE(import->received().find("corvalin: THREE.PAK: "), std::string::npos) << import->received();
     EXPECT_EQ(readFile(pack), before);
 }
 
