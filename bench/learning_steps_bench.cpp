@@ -36,8 +36,9 @@ void learnTheVerse(KeyTimes& times) {
     for (const VerseWord& word : verseWords(card.lineFields))
         terminal.type(std::string(1, static_cast<char>(word.key)));
     const std::string packName = "BENCH.PAK";
-    if (learnCard(console, {packName, DrillDirection::ReferenceToVerse}, {card.reference, card.lineFields}) !=
-        Learning::Learned)
+    // The first card of a practice: nothing to take back yet.
+    if (learnCard(console, {packName, DrillDirection::ReferenceToVerse}, {card.reference, card.lineFields},
+                  Backspace::Refused) != Learning::Learned)
         throw std::runtime_error("the verse was not learned");
     // The last letter ends the learning, with no wait after it.
     const std::span<const double> keys = terminal.perKey();

@@ -32,7 +32,7 @@ void showWordAt(TextConsole& console, const VerseWord& word, const std::string& 
 enum class StepKey { Next, Escape, TakeBack };
 
 StepKey showStep(TextConsole& console, const QuestionView& view, const CardTexts& card, int step,
-                 bool mayTakeBack) {
+                 Backspace backspace) {
     drawQuestion(console, view, card);
     const std::vector<VerseWord> words = verseWords(card.lineFields);
     std::vector<bool> hidden = hiddenWords(words, kHiddenShare[step - 1], seedOf(card.reference));
@@ -47,10 +47,10 @@ StepKey showStep(TextConsole& console, const QuestionView& view, const CardTexts
                            : " Say it, then press a key:  ? shows a word,  Esc leaves it for later ");
     console.discardTypeAhead();
     for (;;) {
-        const Key key = console.awaitKey();
-        if (key == keys::escape) return StepKey::Escape;
-        if (key == keys::backspace && mayTakeBack) return StepKey::TakeBack;
-        if (key != Key::character('?')) return StepKey::Next;
+        const std::optional<Key> key = questionKey(console, backspace, [&] { return console.awaitKey(); });
+        if (!key) return StepKey::TakeBack;
+        if (*key == keys::escape) return StepKey::Escape;
+        if (*key != Key::character('?')) return StepKey::Next;
         const auto next = std::find(hidden.begin(), hidden.end(), true);
         if (next == hidden.end()) continue;
         const auto n = static_cast<std::size_t>(next - hidden.begin());
@@ -61,10 +61,11 @@ StepKey showStep(TextConsole& console, const QuestionView& view, const CardTexts
 
 }  // namespace
 
-Learning learnCard(TextConsole& console, const QuestionView& view, const CardTexts& card, bool mayTakeBack) {
+Learning learnCard(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                   Backspace backspace) {
     for (int step = 1;;) {
         if (step < kSteps) {
-            switch (showStep(console, view, card, step, mayTakeBack && step == 1)) {
+            switch (showStep(console, view, card, step, backspace)) {
             case StepKey::Escape: return Learning::LeftNew;
             case StepKey::TakeBack: return Learning::TakenBack;
             case StepKey::Next: ++step; continue;
@@ -73,14 +74,15 @@ Learning learnCard(TextConsole& console, const QuestionView& view, const CardTex
         drawQuestion(console, view, card);
         writeCentred(console, kStepRow, "Learning a new verse: step 5 of 5, from memory");
         console.discardTypeAhead();
-        const VerseTyped typed = typeVerse(console, card);
+        const VerseTyped typed = typeVerse(console, card, backspace);
+        if (typed.takenBack) return Learning::TakenBack;
         if (typed.gaveUp) return Learning::LeftNew;
         if (typed.slips == 0) return Learning::Learned;
         // A slip: the words by their first letters once more, then from memory again.
         writeCentred(console, kStepRow,
                      std::to_string(typed.slips) + (typed.slips == 1 ? " slip" : " slips") +
                          ": once more with the first letters  (press a key)");
-        console.awaitKey();
+        if (!questionKey(console, backspace, [&] { return console.awaitKey(); })) return Learning::TakenBack;
         step = kSteps - 1;
     }
 }

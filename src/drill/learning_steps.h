@@ -8,7 +8,7 @@ namespace corvalin {
 enum class Learning {
     Learned,    // typed from an empty frame without a slip: its first review is Good
     LeftNew,    // Escape: the card stays new, for another day
-    TakenBack,  // Backspace at the first step (mayTakeBack): the grade before is taken back
+    TakenBack,  // Backspace that takes back, at any step: the grade before is taken back
 };
 
 // The steps by which a new verse is learned, on the drill's frame, reference to verse:
@@ -18,8 +18,9 @@ enum class Learning {
 //  4. every word so;
 //  5. the verse typed by the first letter of each word from an empty frame.
 // The same words are hidden each time for a card. A slip at step 5 goes back to step 4; ? shows
-// a hidden word at any step; Escape leaves the card new.
+// a hidden word at any step; Escape leaves the card new. Backspace does at every step what
+// `backspace` says, at step 5 before the first word typed.
 Learning learnCard(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                   bool mayTakeBack = false);
+                   Backspace backspace);
 
 }  // namespace corvalin

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/invariant.h"
 #include "console/placed_text.h"
 #include "drill/grade_log.h"
 #include "drill/learning_steps.h"
@@ -39,6 +40,7 @@ struct Moment {
     std::string key;
     std::optional<CardState> state;
     AnswersSoFar answers;
+    std::optional<std::int16_t> versesLeftShown;  // the counter on row 3 as the grade was given
 };
 
 struct TakenGrade {
@@ -70,7 +72,7 @@ private:
             const CardTexts texts{pack.cards.references[card.card], pack.cards.verseLines[card.card]};
             QuestionView view{kTitle, options_.direction};
             view.notice = tools_.progress.takeNotice().value_or(lineBelow());
-            TakenGrade step{moment(card.key), {}};
+            TakenGrade step{moment(card), {}};
             // The key the practice holds is the log's: only a card it names by its text alone is
             // asked of the Bible again, so that no question waits for the Bible to load for nothing.
             const Asking asking{tools_.progress.identityOf(texts.reference, texts.lineFields, card.key),
@@ -82,10 +84,11 @@ private:
                 return step.answers.back().review.grade;
             };
             showPackName(pack);
+            const Backspace backspace = backspaceInPractice(!taken_.empty());
             if (card.isNew) {
                 QuestionView learningView = view;
                 learningView.direction = DrillDirection::ReferenceToVerse;
-                switch (learnCard(tools_.console, learningView, texts, !taken_.empty())) {
+                switch (learnCard(tools_.console, learningView, texts, backspace)) {
                 case Learning::TakenBack: takeBack(); continue;
                 case Learning::LeftNew: practice_.queue.settle(); continue;
                 case Learning::Learned:
@@ -104,10 +107,11 @@ private:
                 const Answered answered = [&](const Response& response) { return answer(response, mode); };
                 const auto left = static_cast<std::int16_t>(practice_.queue.size());
                 const AskedCard asked =
-                    typed
-                        ? askTyped(tools_.console, tools_.bible, view, texts, left, answered, !taken_.empty())
-                        : askUntilGraded(tools_.console, view, texts, left, answered, !taken_.empty());
+                    typed ? askTyped(tools_.console, tools_.bible, view, texts, left, answered, backspace)
+                          : askUntilGraded(tools_.console, view, texts, left, answered, backspace);
                 if (asked.takenBack) {
+                    // A 3 that asked the card again is the last grade: the card is asked anew.
+                    if (!step.answers.empty()) taken_.push_back(std::move(step));
                     takeBack();
                     continue;
                 }
@@ -137,8 +141,18 @@ private:
             practice_.reviews.askAnew(card.key);
             effect_ = std::string(referenceShown(texts.reference)) + ": again in this session";
         }
-        showScoreLine(tools_.console, tally_.correct, tally_.asked);
-        showVersesLeft(tools_.console, static_cast<std::int16_t>(practice_.queue.size()));
+        versesLeftShown_ = static_cast<std::int16_t>(practice_.queue.size());
+        showTally();
+    }
+
+    // Row 3: the score once a card is counted, and the counter once one was shown.
+    void showTally() {
+        TextConsole& console = tools_.console;
+        console.setStyle(kScreenStyle);
+        console.moveCursor(3, 1);
+        console.writeSpaces(Screen::columns);
+        if (tally_.asked > 0) showScoreLine(console, tally_.correct, tally_.asked);
+        if (versesLeftShown_) showVersesLeft(console, *versesLeftShown_);
     }
 
     // Row 24 under a question: what the last grade did, and that it can be taken back.
@@ -148,15 +162,23 @@ private:
         return effect.empty() ? std::string(kTakeBackLine) : effect + ".  Backspace takes it back";
     }
 
-    Moment moment(const std::string& key) const {
-        return {practice_.queue, tally_, key, practice_.reviews.stateOf(key),
-                practice_.reviews.answersOf(key)};
+    Moment moment(const PracticeCard& card) const {
+        // A card due shows the counter anew with its answer; a card learned shows none.
+        const std::optional<std::int16_t> versesLeft =
+            card.isNew ? versesLeftShown_ : static_cast<std::int16_t>(practice_.queue.size());
+        return {practice_.queue,
+                tally_,
+                card.key,
+                practice_.reviews.stateOf(card.key),
+                practice_.reviews.answersOf(card.key),
+                versesLeft};
     }
 
-    // The last grade taken back: its rows gone from the log, the practice as it was before it.
+    // The last grade taken back: its rows gone from the log, the practice and row 3 as they were
+    // before it.
     void takeBack() {
+        invariant(!taken_.empty(), "a grade is taken back only when there is one");
         effect_.clear();
-        if (taken_.empty()) return tools_.console.beep();
         TakenGrade last = std::move(taken_.back());
         taken_.pop_back();
         std::for_each(last.answers.rbegin(), last.answers.rend(),
@@ -164,7 +186,8 @@ private:
         practice_.queue = std::move(last.before.queue);
         tally_ = std::move(last.before.tally);
         practice_.reviews.restore(last.before.key, last.before.state, last.before.answers);
-        if (tally_.asked > 0) showScoreLine(tools_.console, tally_.correct, tally_.asked);
+        versesLeftShown_ = last.before.versesLeftShown;
+        showTally();
     }
 
     void showPackName(const LoadedPack& pack) {
@@ -211,6 +234,7 @@ private:
     Tally tally_;
     std::vector<TakenGrade> taken_;
     std::string effect_;  // what the last grade did, for the line under the next screen
+    std::optional<std::int16_t> versesLeftShown_;  // the counter on row 3, once one is shown
 };
 
 }  // namespace

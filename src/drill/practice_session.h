@@ -24,9 +24,10 @@ struct PracticeTools {
 // Asks the practice's cards on the drill's frame until none is left or the user ends it with
 // Escape: a card due is asked as in the drill, a new one is learned step by step; a card
 // forgotten comes back later the same day. Row 1 names the pack of the card asked. Backspace at
-// a question, or at the end, takes the last grade back, with its row of the log. The end screen
-// tells what was done, how long it took, the days in a row with a review and when the next card
-// falls due; the practice returns when a key leaves it.
+// a question, a learning step or the end takes the last grade back, with its row of the log and
+// row 3 as it stood; at a question or a step with no grade to take back, it rings the bell and
+// changes nothing. The end screen tells what was done, how long it took, the days in a row with
+// a review and when the next card falls due; the practice returns when a key leaves it.
 void runPractice(PracticeTools tools, Practice& practice, const PracticeOptions& options);
 
 }  // namespace corvalin

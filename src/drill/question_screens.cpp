@@ -22,9 +22,19 @@ void writeVerseLines(TextConsole& console, const CardTexts& card) {
     }
 }
 
-Key showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
+std::optional<Key> questionKey(TextConsole& console, Backspace backspace, const std::function<Key()>& read) {
+    for (;;) {
+        const Key key = read();
+        if (key != keys::backspace || backspace == Backspace::AnyKey) return key;
+        if (backspace == Backspace::TakesBack) return std::nullopt;
+        console.beep();
+    }
+}
+
+std::optional<Key> showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                                Backspace backspace) {
     drawQuestion(console, view, card);
-    return waitAnyKey(console);
+    return questionKey(console, backspace, [&] { return waitAnyKey(console); });
 }
 
 void drawQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card) {
@@ -98,9 +108,9 @@ void showVersesLeft(TextConsole& console, std::int16_t left) {
 }
 
 AskedCard askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                         std::int16_t left, const Answered& answered, bool mayTakeBack) {
-    for (bool first = true;; first = false) {
-        if (showQuestion(console, view, card) == keys::backspace && mayTakeBack && first) return {{}, true};
+                         std::int16_t left, const Answered& answered, Backspace backspace) {
+    for (;; backspace = backspaceAskedAgain(backspace)) {
+        if (!showQuestion(console, view, card, backspace)) return {{}, true};
         revealAnswer(console, view, card);
         console.discardTypeAhead();
         showVersesLeft(console, left);

@@ -35,8 +35,24 @@ inline constexpr int kReferenceColumn = 36;
 inline constexpr int kFirstVerseRow = 8;
 inline constexpr int kVerseColumn = 6;
 
-// The question in the drill's direction, the prompt, and the wait for any key: the key.
-Key showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
+// What Backspace does at the questions of a card. In the drill and the retest it is a key like any
+// other. In a practice it takes the last grade back, and with none to take back it rings the bell
+// and changes nothing.
+enum class Backspace { AnyKey, TakesBack, Refused };
+
+// Backspace in a practice, with a grade to take back or none.
+constexpr Backspace backspaceInPractice(bool anyGrade) {
+    return anyGrade ? Backspace::TakesBack : Backspace::Refused;
+}
+
+// The next key that `read` gives, or nothing for a Backspace that takes the last grade back. Each
+// Backspace refused rings the bell and leaves the screen as it is.
+std::optional<Key> questionKey(TextConsole& console, Backspace backspace, const std::function<Key()>& read);
+
+// The question in the drill's direction, the prompt, and the wait for any key: the key, or
+// nothing for a Backspace that takes the last grade back.
+std::optional<Key> showQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card,
+                                Backspace backspace = Backspace::AnyKey);
 // The same question without the prompt and the wait.
 void drawQuestion(TextConsole& console, const QuestionView& view, const CardTexts& card);
 // The grading frame and menu, and the answer.
@@ -58,7 +74,7 @@ void showVersesLeft(TextConsole& console, std::int16_t left);
 // What became of a card asked.
 struct AskedCard {
     std::optional<Grade> grade;  // Known or NeedsStudy; nothing when the user ended there (Escape)
-    bool takenBack = false;      // Backspace at the question (mayTakeBack): the grade before is taken back
+    bool takenBack = false;  // Backspace that takes back: the last grade, a 3 of this card's or one before
 };
 
 // Takes what the user did at a card as it is done, and gives what it counts as (Known,
@@ -67,9 +83,15 @@ struct AskedCard {
 using Answered = std::function<Grade(const Response&)>;
 
 // Asks a card until its answer counts as Known or NeedsStudy: the question, the answer with
-// `left` as the counter, the grade, and all again for each that asks the card again. With
-// `mayTakeBack`, Backspace at the first question takes the last grade of the session back instead.
+// `left` as the counter, the grade, and all again for each that asks the card again. Backspace at
+// a question does what `backspace` says; in a practice, once the card was asked again, the grade
+// that asked it again is the last to take back.
 AskedCard askUntilGraded(TextConsole& console, const QuestionView& view, const CardTexts& card,
-                         std::int16_t left, const Answered& answered, bool mayTakeBack = false);
+                         std::int16_t left, const Answered& answered,
+                         Backspace backspace = Backspace::AnyKey);
+// Backspace at a card asked again: in a practice the grade that asked it again can be taken back.
+constexpr Backspace backspaceAskedAgain(Backspace backspace) {
+    return backspace == Backspace::AnyKey ? backspace : Backspace::TakesBack;
+}
 
 }  // namespace corvalin

@@ -63,7 +63,7 @@ Typed typeReference(TextConsole& console, BibleLibrary& bible, const CardTexts& 
 
 }  // namespace
 
-VerseTyped typeVerse(TextConsole& console, const CardTexts& card, bool mayTakeBack) {
+VerseTyped typeVerse(TextConsole& console, const CardTexts& card, Backspace backspace) {
     writeCentred(console, 23, " Type the first letter of each word:  ? shows a word,  Esc gives up ");
     const std::vector<VerseWord> words = verseWords(card.lineFields);
     VerseTyped typed;
@@ -75,12 +75,16 @@ VerseTyped typeVerse(TextConsole& console, const CardTexts& card, bool mayTakeBa
     showLoose();
     const std::size_t firstWord = next;
     while (next < words.size()) {
-        const Key key = console.awaitKey();
-        Colour colour;
-        if (mayTakeBack && key == keys::backspace && next == firstWord) {
+        // What is typed cannot be taken back: in a practice, Backspace after a word is refused.
+        const Backspace now =
+            next == firstWord || backspace == Backspace::AnyKey ? backspace : Backspace::Refused;
+        const std::optional<Key> read = questionKey(console, now, [&] { return console.awaitKey(); });
+        if (!read) {
             typed.takenBack = true;
             return typed;
         }
+        const Key key = *read;
+        Colour colour;
         if (key == keys::escape) {
             for (; next < words.size(); ++next) {
                 showWord(console, words[next], kGivenUp);
@@ -113,13 +117,13 @@ bool hasWordsToType(const CardTexts& card) {
 }
 
 AskedCard askTyped(TextConsole& console, BibleLibrary& bible, const QuestionView& view, const CardTexts& card,
-                   std::int16_t left, const Answered& answered, bool mayTakeBack) {
-    for (bool first = true;; first = false) {
+                   std::int16_t left, const Answered& answered, Backspace backspace) {
+    for (;; backspace = backspaceAskedAgain(backspace)) {
         drawQuestion(console, view, card);
         console.discardTypeAhead();
         std::optional<Typed> typed;
         if (view.direction == DrillDirection::ReferenceToVerse) {
-            const VerseTyped verse = typeVerse(console, card, mayTakeBack && first);
+            const VerseTyped verse = typeVerse(console, card, backspace);
             if (verse.takenBack) return {{}, true};
             typed = verseVerdict(verse);
         } else {

@@ -15,24 +15,25 @@ constexpr auto kRetryAfter = std::chrono::milliseconds(10);
 
 }  // namespace
 
-std::error_code lockOpenFile(int descriptor, std::chrono::steady_clock::time_point deadline,
+std::error_code lockOpenFile(int descriptor, std::chrono::milliseconds& patienceLeft,
                              const std::function<bool()>& givenUp) {
     for (;;) {
         if (posix::retryOnInterrupt([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0) return {};
         if (errno != EWOULDBLOCK) return posix::lastError();
-        if (std::chrono::steady_clock::now() >= deadline || (givenUp && givenUp()))
+        if (patienceLeft <= std::chrono::milliseconds(0) || (givenUp && givenUp()))
             return std::make_error_code(std::errc::operation_would_block);
         std::this_thread::sleep_for(kRetryAfter);
+        patienceLeft -= kRetryAfter;
     }
 }
 
 LockedFile LockedFile::lock(const std::string& path, int openFlags, std::error_code& error) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::chrono::milliseconds patienceLeft = kPatience;
     for (;;) {
         LockedFile locked;
         locked.file_ = posix::openFile(path, openFlags | O_NOCTTY, 0, error);
         if (error) return {};
-        error = lockOpenFile(locked.descriptor(), deadline);
+        error = lockOpenFile(locked.descriptor(), patienceLeft);
         if (error) return {};
         struct stat named {};
         if (::fstat(locked.descriptor(), &locked.status_) != 0 || ::stat(path.c_str(), &named) != 0) {
@@ -41,7 +42,7 @@ LockedFile LockedFile::lock(const std::string& path, int openFlags, std::error_c
         }
         if (posix::identityOf(named) == posix::identityOf(locked.status_)) return locked;
         // Replaced while we waited: the lock to take is the new file's.
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (patienceLeft <= std::chrono::milliseconds(0)) {
             error = std::make_error_code(std::errc::operation_would_block);
             return {};
         }

@@ -11,9 +11,11 @@
 
 namespace corvalin {
 
-// Takes the advisory lock (flock) of an open file, waiting until `deadline` at most, and no longer
-// once `givenUp` says so. Errors: EWOULDBLOCK when it was not given in time, or flock's.
-std::error_code lockOpenFile(int descriptor, std::chrono::steady_clock::time_point deadline,
+// Takes the advisory lock (flock) of an open file, trying again a moment later while `patienceLeft`
+// lasts, and no longer once `givenUp` says so. The moments slept are taken from `patienceLeft`
+// rather than read from a clock, which may stand still (one faked for a test): a lock never given
+// cannot be waited for without end. Errors: EWOULDBLOCK when it was not given in time, or flock's.
+std::error_code lockOpenFile(int descriptor, std::chrono::milliseconds& patienceLeft,
                              const std::function<bool()>& givenUp = {});
 
 // The file that a path leads to now, open and holding an advisory lock (flock) that every

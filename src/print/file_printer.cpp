@@ -81,24 +81,27 @@ void FilePrinter::appendDocument(std::string_view document) {
 
 void FilePrinter::write(std::string_view bytes) {
     std::string_view rest = bytes;
-    auto lastProgress = std::chrono::steady_clock::now();
+    // Counted in the slices that poll waited through, not read from a clock, which may stand still.
+    std::chrono::milliseconds idle{0};
     while (!rest.empty()) {
         const ssize_t written = ::write(fd_, rest.data(), rest.size());
         if (written >= 0) {
             rest.remove_prefix(static_cast<size_t>(written));
-            lastProgress = std::chrono::steady_clock::now();
+            idle = {};
             continue;
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN) fail("writing to");
         // The device takes nothing now: wait for it a little at a time, so that the screen,
         // the exit key and the end signals are seen meanwhile.
-        if (std::chrono::steady_clock::now() - lastProgress >= patience_) {
+        if (idle >= patience_) {
             errno = ETIMEDOUT;
             fail("writing to");
         }
         pollfd ready{fd_, POLLOUT, 0};
-        if (poll(&ready, 1, kWaitSliceMs) < 0 && errno != EINTR) fail("writing to");
+        const int polled = poll(&ready, 1, kWaitSliceMs);
+        if (polled < 0 && errno != EINTR) fail("writing to");
+        if (polled == 0) idle += std::chrono::milliseconds(kWaitSliceMs);
         keepWaiting();
     }
 }

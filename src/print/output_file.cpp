@@ -18,8 +18,6 @@
 namespace corvalin {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // What the name leads to, and how it is written.
 enum class Way {
     New,      // nothing is there: a new file
@@ -169,24 +167,24 @@ std::string timeText(std::chrono::milliseconds time) {
 
 // Every byte, without blocking: a reader that takes nothing for the patience ends the write.
 std::error_code writeWithin(int descriptor, std::string_view bytes, std::chrono::milliseconds patience) {
-    Clock::time_point lastProgress = Clock::now();
+    using std::chrono::milliseconds;
+    // Counted in what poll waited through, not read from a clock, which may stand still.
+    milliseconds idle{0};
     while (!bytes.empty()) {
         const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
-            lastProgress = Clock::now();
+            idle = {};
             continue;
         }
         if (count < 0 && errno == EINTR) continue;
         if (count < 0 && errno != EAGAIN) return posix::lastError();
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(lastProgress + patience - Clock::now());
-        if (left.count() <= 0) return std::make_error_code(std::errc::timed_out);
+        const milliseconds slice = std::min(patience - idle, milliseconds(1000));
+        if (slice.count() <= 0) return std::make_error_code(std::errc::timed_out);
         pollfd ready{descriptor, POLLOUT, 0};
-        if (::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1000))) < 0 &&
-            errno != EINTR) {
-            return posix::lastError();
-        }
+        const int polled = ::poll(&ready, 1, static_cast<int>(slice.count()));
+        if (polled < 0 && errno != EINTR) return posix::lastError();
+        if (polled == 0) idle += slice;
     }
     return {};
 }

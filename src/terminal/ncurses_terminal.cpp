@@ -279,19 +279,21 @@ std::optional<Key> NcursesTerminal::takeBufferedKey() {
 
 std::optional<Key> NcursesTerminal::waitForKey(std::optional<std::chrono::milliseconds> timeout) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
+    const auto started = Clock::now();
     for (;;) {
         if (int s = pendingSignal.exchange(0); s != 0) throw TerminationRequested{s};
         if (auto key = takeBufferedKey()) return key;
         int wait = -1;
         if (timeout) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return std::nullopt;
-            wait = static_cast<int>(left);
+            // Input that was no key (a resize, half an escape sequence) leaves what is left of the
+            // time. A clock that stands still leaves all of it, and the wait still ends: poll's own
+            // timeout says when the time ran out, not the clock.
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            wait = static_cast<int>(std::max(*timeout - waited, std::chrono::milliseconds(0)).count());
         }
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
         const int ready = ::poll(fds, signalPipe[0] >= 0 ? 2 : 1, wait);
+        if (ready == 0) return std::nullopt;
         if (ready < 0 && errno != EINTR) throw TerminationRequested{SIGHUP};
         if (fds[1].revents & POLLIN) {
             char drain[16];

@@ -14,6 +14,13 @@
 
 namespace corvalin {
 
+// How faketime's clock goes from the time it is given.
+enum class FakeClock {
+    Running,          // on from that time, the monotonic clock left as the kernel keeps it
+    Frozen,           // standing still there, and the monotonic clock with it
+    FrozenWallClock,  // standing still there, the monotonic clock left as the kernel keeps it
+};
+
 class LoggedProgramTest : public ProgramTest {
 protected:
     void SetUp() override {
@@ -29,19 +36,20 @@ protected:
                       cardRecord("Psalm 23:1", {"The LORD is my shepherd"}));
     }
 
-    // The program at `time` (faketime's clock then runs on), keeping progress in database_.
+    // The program at `time` by `clock`, keeping progress in database_.
     std::unique_ptr<PtySession> startAt(const std::string& time, std::vector<std::string> arguments,
                                         std::vector<std::pair<std::string, std::string>> environment = {},
-                                        bool asOrdinaryUser = false) {
+                                        bool asOrdinaryUser = false, FakeClock clock = FakeClock::Running) {
         environment.emplace_back("CORVALIN_PROGRESS", database_);
         // libfaketime itself, as the faketime program loads it, but without the semaphore and
         // shared memory that program names by its process id: a program killed by a test leaves
         // them behind, and a later faketime given the same id fails.
         environment.emplace_back("LD_PRELOAD", "/usr/$LIB/faketime/libfaketime.so.1");
-        environment.emplace_back("FAKETIME", "@" + time);
-        // Only the time of day is set: the clock that waits are measured by runs as a real one
-        // does, from wherever it stood.
-        environment.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        // A time without "@" is where the clock stands.
+        environment.emplace_back("FAKETIME", clock == FakeClock::Running ? "@" + time : time);
+        // Unless the test stops it, the clock that waits are measured by runs as a real one does,
+        // from wherever it stood.
+        if (clock != FakeClock::Frozen) environment.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         // faketime comes before the sanitizer runtime in a sanitizer build.
         environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
         return std::make_unique<PtySession>(optionsFor(Start{.arguments = std::move(arguments),

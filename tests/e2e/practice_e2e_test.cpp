@@ -208,6 +208,106 @@ TEST_F(Practice, BackspaceAfterAGradeAsksTheCardAgainAndTakesItsRowFromTheLog) {
     EXPECT_EQ(gradesOf(trimmed(first)), "drill 1 3\npractice 1 3\n");
 }
 
+// Row 3 after each grade taken back is row 3 as that grade was given: the score of the grades
+// before it, and the counter of the cards left then; with none left, the counter alone.
+TEST_F(Practice, EachGradeTakenBackTakesTheScoreAndTheCounterOnRowThreeBackWithIt) {
+    drillKnown("2026-11-01 09:00:00", "TWO.PAK");
+    drillKnown("2026-12-01 09:00:00", "ONE.PAK");
+    const auto today = startAt("2027-01-15 09:00:00", {"today"});
+    const auto rowThreeAsGraded = [&](char value) {
+        EXPECT_TRUE(today->waitForText(21, 21, kSayPrompt)) << today->numberedScreen();
+        EXPECT_TRUE(today->waitForQuiet(milliseconds(50)));
+        today->type(" ");
+        EXPECT_TRUE(today->waitForText(23, 31, kGradePrompt)) << today->numberedScreen();
+        EXPECT_TRUE(today->waitForQuiet(milliseconds(50)));
+        std::string row = today->row(3);
+        today->type(std::string(1, value));
+        return row;
+    };
+    std::vector<std::string> asGraded;
+    for (char value : {'2', '1', '1'}) asGraded.push_back(rowThreeAsGraded(value));
+    EXPECT_EQ(asGraded.front(), std::string(60, ' ') + "VERSES LEFT =  4 " + std::string(3, ' '));
+    const std::string score = " # ASKED = 2      # CORRECT = 1    CURRENT SCORE =  50 % ";
+    EXPECT_EQ(asGraded.back().substr(0, score.size()), score);
+    EXPECT_EQ(asGraded.back().substr(60, 17), "VERSES LEFT =  3 ");
+    ASSERT_TRUE(today->waitForText(3, 61, "VERSES LEFT =  2 ")) << today->numberedScreen();
+    for (auto graded = asGraded.rbegin(); graded != asGraded.rend(); ++graded) {
+        ASSERT_TRUE(today->waitForText(21, 21, kSayPrompt)) << today->numberedScreen();
+        today->press(Key::Backspace);
+        EXPECT_TRUE(today->waitFor([&] { return today->row(3) == *graded; })) << "wanted row 3:\n"
+                                                                              << *graded << '\n'
+                                                                              << today->numberedScreen();
+    }
+}
+
+// A 3 is a grade too: Backspace at the question it asked again takes it back, row and all.
+TEST_F(Practice, BackspaceAtACardAskedAgainTakesBackTheThreeThatAskedIt) {
+    drillKnown("2026-12-01 09:00:00", "ONE.PAK");
+    const auto today = startAt("2027-01-15 09:00:00", {"today", "ONE.PAK"});
+    const std::string asked = grade(*today, '3');
+    EXPECT_TRUE(today->waitFor([&] { return loggedGrades() == 3; })) << loggedGrades();
+    ASSERT_TRUE(today->waitForText(21, 21, kSayPrompt)) << today->numberedScreen();
+    today->press(Key::Backspace);
+    EXPECT_TRUE(today->waitFor([&] { return loggedGrades() == 2; })) << loggedGrades();
+    EXPECT_EQ(grade(*today, '1'), asked);
+    grade(*today, '1');
+    expectEnd(*today, "Reviewed 2    Learned 0    Forgotten 0");
+    EXPECT_EQ(gradesOf(trimmed(asked)), "drill 1 3\npractice 1 3\n");
+}
+
+// Backspace before the first grade of a practice, at each screen that asks: the bell, and the
+// screen as it was.
+struct NothingToTakeBack {
+    std::string name;
+    std::vector<std::string> arguments;
+    // The screens met in turn: a text each shows, and the keys that lead on from it.
+    std::vector<std::pair<std::string, std::string>> screens;
+};
+std::ostream& operator<<(std::ostream& out, const NothingToTakeBack& c) { return out << c.name; }
+
+class BackspaceRefused : public Practice, public testing::WithParamInterface<NothingToTakeBack> {};
+
+TEST_P(BackspaceRefused, RingsTheBellAndLeavesTheScreenAsItWas) {
+    writeFile(workingDirectory_ / "NEW.PAK", cardRecord("Genesis 1:1", {"In the beginning God created"}));
+    drillKnown("2026-12-01 09:00:00", "ONE.PAK");
+    const auto practice = startAt("2027-01-15 09:00:00", GetParam().arguments);
+    for (const auto& [shows, next] : GetParam().screens) {
+        ASSERT_TRUE(practice->waitFor([&] { return practice->find(shows).has_value(); }))
+            << shows << '\n'
+            << practice->numberedScreen();
+        ASSERT_TRUE(practice->waitForQuiet(milliseconds(50)));
+        const std::string screen = practice->screenText();
+        const int bells = practice->bellCount();
+        practice->press(Key::Backspace);
+        EXPECT_TRUE(practice->waitFor([&] { return practice->bellCount() > bells; }))
+            << shows << '\n'
+            << practice->numberedScreen();
+        EXPECT_TRUE(practice->waitForQuiet(milliseconds(50)));
+        EXPECT_TRUE(practice->screenText() == screen) << "before Backspace:\n"
+                                                      << screen << "after it:\n"
+                                                      << practice->numberedScreen();
+        practice->type(next);
+    }
+    EXPECT_EQ(loggedGrades(), 2) << "only the drill's";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BackspaceRefused,
+    testing::Values(NothingToTakeBack{"AQuestion", {"today", "ONE.PAK"}, {{std::string(kSayPrompt), ""}}},
+                    NothingToTakeBack{"EachLearningStep",
+                                      {"learn", "NEW"},
+                                      {{"step 1 of 5", " "},
+                                       {"step 2 of 5", " "},
+                                       {"step 3 of 5", " "},
+                                       {"step 4 of 5", " "},
+                                       {"step 5 of 5, from memory", "i"},
+                                       {"step 5 of 5, from memory", ""}}},
+                    NothingToTakeBack{"ATypedAnswerBeforeAndAfterAWord",
+                                      {"today", "--type", "ONE.PAK"},
+                                      {{"Type the first letter of each word", "f"},
+                                       {"Type the first letter of each word", ""}}}),
+    [](const testing::TestParamInfo<NothingToTakeBack>& info) { return info.param.name; });
+
 TEST_F(Practice, DueQuietAnswersByItsStatusAlone) {
     EXPECT_EQ(commandRun("2027-01-15 09:00:00", {"due", "--quiet"}), std::make_pair(0, std::string()))
         << "new cards wait";

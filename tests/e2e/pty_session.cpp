@@ -374,12 +374,15 @@ void PtySession::pump(Clock::time_point deadline) {
 }
 
 bool PtySession::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    // A condition may come true without a byte on the terminal (a grade written to the log), so
+    // it is looked at again every few milliseconds, not only when output comes.
+    constexpr milliseconds kLookAgain{20};
     const auto deadline = Clock::now() + timeout;
     while (!condition()) {
         if (childSideClosed_ || Clock::now() >= deadline) {
             return false;
         }
-        pump(deadline);
+        pump(std::min(deadline, Clock::now() + kLookAgain));
     }
     return true;
 }

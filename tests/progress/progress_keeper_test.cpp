@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "progress/log/review_log.h"
+#include "support/log_holder.h"
 #include "support/ordinary_user.h"
 #include "support/pack_folder.h"
 #include "support/test_files.h"
@@ -20,6 +21,7 @@ using std::chrono::days;
 using std::chrono::hours;
 using std::chrono::sys_days;
 using std::chrono::sys_seconds;
+using testing::LogHolder;
 
 // Days counted in UTC from midnight, so that the test's days are plain dates.
 const SchedulingSettings kUtcDays{0, kDefaultDesiredRetention};
@@ -50,44 +52,6 @@ protected:
         made.finish(std::chrono::seconds(10));
         session_ = {};
     }
-};
-
-// Another program holding the log in a write transaction (sqlite3 in BEGIN EXCLUSIVE) until let go.
-class LogHolder {
-public:
-    explicit LogHolder(const char* database) {
-        int release[2];
-        if (::pipe(release) != 0) throw std::runtime_error("no pipe");
-        holder_ = ::fork();
-        if (holder_ == 0) {
-            ::dup2(release[0], STDIN_FILENO);
-            ::close(release[1]);
-            const std::string command =
-                "(echo 'BEGIN EXCLUSIVE; UPDATE meta SET value = value;'; cat) | sqlite3 " +
-                std::string(database) + " > /dev/null";
-            ::execlp("sh", "sh", "-c", command.c_str(), nullptr);
-            ::_exit(127);
-        }
-        ::close(release[0]);
-        release_ = release[1];
-        // sqlite3 takes the lock at once; a moment is plenty.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    ~LogHolder() { letGo(); }
-    LogHolder(const LogHolder&) = delete;
-    LogHolder& operator=(const LogHolder&) = delete;
-
-    void letGo() {
-        if (release_ < 0) return;
-        ::close(release_);
-        release_ = -1;
-        int status = 0;
-        ::waitpid(holder_, &status, 0);
-    }
-
-private:
-    pid_t holder_ = -1;
-    int release_ = -1;
 };
 
 // Waits, for as long as a slow machine may need, until `condition` holds.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "base/failure.h"
 #include "progress/fsrs/scheduling.h"
+#include "progress/keeper/monotonic_condition.h"
 #include "progress/keeper/waiting_grades.h"
 #include "progress/log/card_answer.h"
 #include "progress/log/card_identity.h"
@@ -105,7 +105,7 @@ private:
     StopSignal stop_{false};
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    MonotonicCondition changed_;
     State state_ = State::Writing;
     std::deque<Entry> queue_;
     std::optional<WaitingFile> waiting_;  // made with the first entry

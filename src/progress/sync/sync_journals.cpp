@@ -143,8 +143,9 @@ void writeOwnJournal(ReviewLog& log, const SyncFolder& sync) {
     const posix::FileDescriptor& journal = opened.file;
     // Two programs of this machine never append at once. The lock is the journal's own, not the
     // log's, so that no grade waits while the journal goes to a disk that may be slow.
-    std::error_code error = lockOpenFile(journal.get(), std::chrono::steady_clock::now() + kJournalPatience,
-                                         [&] { return log.database().stopped(); });
+    std::chrono::milliseconds patienceLeft = kJournalPatience;
+    std::error_code error =
+        lockOpenFile(journal.get(), patienceLeft, [&] { return log.database().stopped(); });
     if (error) throw cannotWrite(path, error);
     struct stat status {};
     if (::fstat(journal.get(), &status) != 0) throw cannotWrite(path, posix::lastError());
