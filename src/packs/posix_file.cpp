@@ -1,6 +1,7 @@
 #include "packs/posix_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -68,6 +69,29 @@ std::error_code writeAll(int descriptor, std::string_view bytes) {
             retryOnInterrupt([&] { return ::write(descriptor, bytes.data(), bytes.size()); });
         if (count < 0) return lastError();
         bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return {};
+}
+
+std::error_code writeAllWithin(int descriptor, std::string_view bytes, std::chrono::milliseconds patience,
+                               std::chrono::milliseconds slice, const std::function<void()>& waiting) {
+    std::chrono::milliseconds idle{0};
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+            idle = {};
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && errno != EAGAIN) return lastError();
+        const std::chrono::milliseconds wait = std::min(patience - idle, slice);
+        if (wait.count() <= 0) return std::make_error_code(std::errc::timed_out);
+        pollfd ready{descriptor, POLLOUT, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
+        if (polled < 0 && errno != EINTR) return lastError();
+        if (polled == 0) idle += wait;
+        if (waiting) waiting();
     }
     return {};
 }

@@ -4,7 +4,9 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +58,12 @@ std::error_code readAt(int descriptor, std::string& into, off_t offset, std::siz
 std::error_code writeAll(int descriptor, std::string_view bytes);
 // Every byte, from `offset` on.
 std::error_code writeAllAt(int descriptor, std::string_view bytes, off_t offset);
+// Every byte, to a descriptor opened without waiting (a device, a FIFO): while it takes nothing,
+// waits for it in slices of at most `slice`, calling `waiting` after each, and gives up with
+// timed_out once the slices in which it took nothing add up to `patience`. Counted in slices, not
+// read from a clock, which may stand still.
+std::error_code writeAllWithin(int descriptor, std::string_view bytes, std::chrono::milliseconds patience,
+                               std::chrono::milliseconds slice, const std::function<void()>& waiting = {});
 // Waits until the data written is on the disk.
 std::error_code syncData(int descriptor);
 

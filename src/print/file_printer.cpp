@@ -1,7 +1,6 @@
 #include "print/file_printer.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "base/failure.h"
 #include "console/code_page_437.h"
+#include "packs/posix_file.h"
 
 namespace corvalin {
 
@@ -22,7 +22,7 @@ namespace {
 // hanging, and a reader that stalls never holds the program up.
 constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 // How long a wait for the device to take more lasts before the program looks at its keys.
-constexpr int kWaitSliceMs = 100;
+constexpr std::chrono::milliseconds kWaitSlice{100};
 
 bool mayWrite(const char* path) { return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0; }
 
@@ -80,29 +80,13 @@ void FilePrinter::appendDocument(std::string_view document) {
 }
 
 void FilePrinter::write(std::string_view bytes) {
-    std::string_view rest = bytes;
-    // Counted in the slices that poll waited through, not read from a clock, which may stand still.
-    std::chrono::milliseconds idle{0};
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd_, rest.data(), rest.size());
-        if (written >= 0) {
-            rest.remove_prefix(static_cast<size_t>(written));
-            idle = {};
-            continue;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN) fail("writing to");
-        // The device takes nothing now: wait for it a little at a time, so that the screen,
-        // the exit key and the end signals are seen meanwhile.
-        if (idle >= patience_) {
-            errno = ETIMEDOUT;
-            fail("writing to");
-        }
-        pollfd ready{fd_, POLLOUT, 0};
-        const int polled = poll(&ready, 1, kWaitSliceMs);
-        if (polled < 0 && errno != EINTR) fail("writing to");
-        if (polled == 0) idle += std::chrono::milliseconds(kWaitSliceMs);
-        keepWaiting();
+    // While the device takes nothing, it is waited for a little at a time, so that the screen,
+    // the exit key and the end signals are seen meanwhile.
+    const std::error_code error =
+        posix::writeAllWithin(fd_, bytes, patience_, kWaitSlice, [this] { keepWaiting(); });
+    if (error) {
+        errno = error.value();
+        fail("writing to");
     }
 }
 

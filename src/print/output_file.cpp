@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,29 +165,6 @@ std::string timeText(std::chrono::milliseconds time) {
 }
 
 // Every byte, without blocking: a reader that takes nothing for the patience ends the write.
-std::error_code writeWithin(int descriptor, std::string_view bytes, std::chrono::milliseconds patience) {
-    using std::chrono::milliseconds;
-    // Counted in what poll waited through, not read from a clock, which may stand still.
-    milliseconds idle{0};
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-        if (count > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(count));
-            idle = {};
-            continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0 && errno != EAGAIN) return posix::lastError();
-        const milliseconds slice = std::min(patience - idle, milliseconds(1000));
-        if (slice.count() <= 0) return std::make_error_code(std::errc::timed_out);
-        pollfd ready{descriptor, POLLOUT, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(slice.count()));
-        if (polled < 0 && errno != EINTR) return posix::lastError();
-        if (polled == 0) idle += slice;
-    }
-    return {};
-}
-
 void writeThrough(const OutputFile& output, const Target& target, std::string_view bytes) {
     std::error_code error;
     // Without waiting: a FIFO with no reader refuses at once, and a device that waits for a line
@@ -205,7 +181,7 @@ void writeThrough(const OutputFile& output, const Target& target, std::string_vi
     if (::fstat(file.get(), &opened) != 0) fail(output, errno);
     if ((opened.st_mode & S_IFMT) != (target.status.st_mode & S_IFMT)) throw ChangedMeanwhile{};
     refuseIfSource(output, opened);
-    error = writeWithin(file.get(), bytes, output.patience);
+    error = posix::writeAllWithin(file.get(), bytes, output.patience, std::chrono::seconds(1));
     if (error == std::errc::timed_out) {
         throw Failure(FailureKind::DeviceTimeout, "", output.shown,
                       "it took nothing for " + timeText(output.patience), error.value());

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "base/failure.h"
+#include "base/text_hash.h"
 #include "progress/log/review_line.h"
 
 namespace corvalin {
@@ -21,15 +22,10 @@ constexpr std::string_view kWaiting = "-waiting-";
 // A waiting file holds a few hundred bytes a grade: one larger than this is no waiting file.
 constexpr std::size_t kLongestFile = std::size_t{64} << 20;
 
-// FNV-1a, to tell apart in the spare folder the waiting files of logs of the same name.
+// To tell apart in the spare folder the waiting files of logs of the same name.
 std::string hashText(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
     char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(textHash(text)));
     return digits;
 }
 

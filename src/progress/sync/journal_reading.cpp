@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "base/failure.h"
+#include "base/text_hash.h"
 #include "packs/posix_file.h"
 
 namespace corvalin {
@@ -17,16 +18,6 @@ namespace {
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 // An entry is a few hundred bytes: a line longer than this is none, and is not kept in memory.
 constexpr std::size_t kLongestLine = std::size_t{1} << 16;
-
-// FNV-1a: a journal only ever grows, so any bytes but those read before tell it was replaced.
-std::uint64_t fingerprintOf(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
 
 Failure cannotRead(const std::filesystem::path& file, const std::error_code& error) {
     return journalFailure("cannot read", file, error);
@@ -45,7 +36,8 @@ std::uint64_t fingerprintBefore(int journal, std::uint64_t offset, std::error_co
     std::string bytes;
     error =
         posix::readAt(journal, bytes, static_cast<off_t>(start), static_cast<std::size_t>(offset - start));
-    return fingerprintOf(bytes);
+    // A journal only ever grows, so any bytes but those read before tell it was replaced.
+    return textHash(bytes);
 }
 
 std::string JournalMark::text() const {
