@@ -33,7 +33,8 @@ int runExport(const CommandArguments& arguments, CommandContext& context) {
                                 : packToText(cards));
     // What could be written is written; a pack that is not sound is still said to be so.
     const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
-    for (const std::string& problem : problems) tellProblem(context.streams.err, name + ": " + problem);
+    for (const std::string& problem : problems)
+        tellProblem(context.streams.err, std::string(name).append(": ").append(problem));
     return problems.empty() ? 0 : 1;
 }
 

@@ -188,14 +188,17 @@ int listCards(const CommandArguments& arguments, CommandContext& context, bool t
         const std::span<const KnownCard> cards = packCards.cards;
         const ReviewCalendar& calendar = log.scheduling().calendar;
         if (!tsv) out << pack.shown << '\n';
+        const std::string packField = tsv ? visibleText(escapedField(pack.shown)) : pack.shown;
         for (std::size_t n = 0; n < names.size(); ++n) {
             const std::string reference = names[n].substr(0, names[n].find('\n'));
             const std::string field = tsv ? visibleText(escapedField(reference)) : reference;
-            const std::string packField = tsv ? visibleText(escapedField(pack.shown)) : pack.shown;
             const CardStanding& standing = cards[n].standing;
             if (!standing.state) {
-                out << (tsv ? field + '\t' + packField + "\tnew\t\t\t\t\t\t0\t0\n"
-                            : "  " + padded(reference, 16) + "new\n");
+                if (tsv) {
+                    out << field << '\t' << packField << "\tnew\t\t\t\t\t\t0\t0\n";
+                } else {
+                    out << "  " << padded(reference, 16) << "new\n";
+                }
                 continue;
             }
             const CardState& state = *standing.state;
