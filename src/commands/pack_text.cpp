@@ -110,6 +110,7 @@ void PackTextReader::readTextLine(std::string_view line) {
         finishCard();
         return;
     }
+    if (onlyDots(line)) line.remove_suffix(1);  // the text form's own escape (writtenLine)
     const bool startsCard = !draft_;
     // The rest of a verse already too long changes nothing: it is not looked into.
     if (!startsCard && draft_->overflowReported) return;
@@ -135,8 +136,7 @@ void PackTextReader::readTsvLine(std::string_view line) {
     openRecord_.clear();
     const std::size_t lineNumber = number_;
     number_ = recordStart_;
-    const std::string_view reference = withoutTrailing(fields->front(), " ");
-    beginCard(reference.empty() ? std::string_view(" ") : reference);
+    beginCard(withoutTrailing(fields->front(), " "));
     if (fields->size() > 1 && !withoutTrailing((*fields)[1], " ").empty()) {
         std::string verse = (*fields)[1];
         std::ranges::replace(verse, '\n', ' ');
@@ -185,7 +185,6 @@ PackFromText PackTextReader::finish() {
 }
 
 std::optional<std::string> PackTextReader::packLine(std::string_view line) {
-    if (onlyDots(line)) line.remove_suffix(1);
     const std::optional<std::u32string> characters = decodeUtf8(line);
     if (!characters) {
         problem("not valid UTF-8");

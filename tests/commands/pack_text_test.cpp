@@ -127,5 +127,21 @@ TEST(PackText, ReadsTextFromOtherPrograms) {
               records({card("Romans 3:23", {"For all have sinned,"}), card("Romans 6:23", {})}));
 }
 
+// The tab-separated forms as other versions of the program and other hands wrote them.
+TEST(PackText, ReadsTheTabSeparatedFormsAsTheirHeaderSays) {
+    const struct {
+        std::string text;
+        std::vector<ScriptureCard> cards;
+    } cases[] = {
+        // Dots are escaped only in the text form.
+        {"#separator:tab\n...\t....\n\t.\n", {card("...", {"...."}), card("", {"."})}},
+    };
+    for (const auto& c : cases) {
+        const PackFromText read = packFromText(c.text);
+        EXPECT_TRUE(read.problems.empty()) << c.text << read.problems.front().message;
+        EXPECT_EQ(records(read.cards), records(c.cards)) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace corvalin
