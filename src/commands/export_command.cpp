@@ -54,9 +54,12 @@ const Command exportCommand = {
         "  --format tsv   one line per card: the reference, a tab, and the verse lines\n"
         "                 joined by blanks, for flashcard programs, after the header\n"
         "                 lines that Anki reads (#separator:tab, #html:false,\n"
-        "                 #columns:); a field with a quote, a tab or a line end is\n"
-        "                 quoted, its quotes doubled. 'corvalin import' reads it back.\n"
-        "  --no-header    with --format tsv: no header lines and no quoting.\n",
+        "                 #columns:); a field with a quote, and a reference that\n"
+        "                 begins with #, is quoted, its quotes doubled. 'corvalin\n"
+        "                 import' reads it back.\n"
+        "  --no-header    with --format tsv: no header lines; only a field that a CSV\n"
+        "                 reader would misread (one that begins with a quote, a\n"
+        "                 reference that begins with #) is quoted.\n",
     .options = kOptions,
     .run = runExport,
 };

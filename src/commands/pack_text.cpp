@@ -28,16 +28,41 @@ std::string trimmedUtf8(std::string_view cp437Text) {
 // The first line of the tab-separated form as Anki reads it.
 constexpr std::string_view kTsvSeparatorHeader = "#separator:tab";
 
-// A field as a CSV reader with quoting reads it back.
-std::string tsvField(const std::string& value) {
-    if (value.find_first_of("\"\t\r\n") == std::string::npos) return value;
-    std::string quoted = "\"";
-    for (const char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + '"';
+// A line of the two fields of a card. A field that a CSV reader would read otherwise than it
+// stands is put in quotes, its quotes doubled: one whose first quote would open quoting, and a
+// reference whose "#" would make the line a comment; every field with a quote when
+// `quoteEveryQuote`.
+std::string tsvRecord(const std::string& reference, const std::string& verse, bool quoteEveryQuote) {
+    const auto field = [&](const std::string& value, bool first) {
+        const bool quote = value.starts_with('"') || (first && value.starts_with('#')) ||
+                           (quoteEveryQuote && value.find('"') != std::string::npos);
+        if (!quote) return value;
+        std::string quoted = "\"";
+        for (const char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return quoted + '"';
+    };
+    return field(reference, true) + '\t' + field(verse, false) + '\n';
 }
 
-// The fields of a record of the tab-separated form, quoted fields unquoted when `quoting`
-// (the bare form has no quoting); nothing while a quoted field has not ended.
+// A field that is wholly one quoted field, as the bare form writes one that a CSV reader would
+// misread, unquoted; nothing for any other. A verse written bare before the bare form quoted
+// anything may begin with a quote that it never closes: that one stands as it is.
+std::optional<std::string> unquotedWhole(std::string_view field) {
+    if (field.size() < 2 || !field.starts_with('"') || !field.ends_with('"')) return std::nullopt;
+    std::string value;
+    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+        if (field[i] == '"') {
+            if (field[i + 1] != '"' || i + 2 == field.size()) return std::nullopt;
+            ++i;
+        }
+        value += field[i];
+    }
+    return value;
+}
+
+// The fields of a record of the tab-separated form, quoted fields unquoted: as CSV does when
+// `quoting`, else only those wholly quoted (the bare form); nothing while a quoted field has not
+// ended.
 std::optional<std::vector<std::string>> tsvFields(std::string_view record, bool quoting) {
     std::vector<std::string> fields(1);
     bool inQuotes = false;
@@ -61,6 +86,11 @@ std::optional<std::vector<std::string>> tsvFields(std::string_view record, bool 
         }
     }
     if (inQuotes) return std::nullopt;
+    if (!quoting) {
+        for (std::string& field : fields) {
+            if (std::optional<std::string> value = unquotedWhole(field)) field = std::move(*value);
+        }
+    }
     return fields;
 }
 
@@ -244,7 +274,6 @@ std::string packToTsv(std::span<const ScriptureCard> cards, TsvForm form) {
     const bool anki = form == TsvForm::WithHeader;
     std::string text =
         anki ? std::string(kTsvSeparatorHeader) + "\n#html:false\n#columns:Reference\tVerse\n" : "";
-    const auto field = [&](const std::string& value) { return anki ? tsvField(value) : value; };
     for (const ScriptureCard& card : cards) {
         std::string verse;
         for (const std::string_view line : shownLines(card)) {
@@ -253,7 +282,7 @@ std::string packToTsv(std::span<const ScriptureCard> cards, TsvForm form) {
             if (!verse.empty()) verse += ' ';
             verse += shown;
         }
-        text += field(trimmedUtf8(card.reference)) + '\t' + field(verse) + '\n';
+        text += tsvRecord(trimmedUtf8(card.reference), verse, anki);
     }
     return text;
 }

@@ -21,10 +21,11 @@ std::string packToText(std::span<const ScriptureCard> cards);
 // How the tab-separated form begins, and how its fields are written.
 enum class TsvForm {
     // The header lines that Anki's text import reads (#separator:tab, #html:false, #columns:),
-    // and a field that holds a quote, a tab or a line end in quotes, its quotes doubled, since
-    // Anki reads fields as CSV does.
+    // and a field that holds a quote in quotes, its quotes doubled, since Anki reads fields as
+    // CSV does; so too a reference that begins with "#", which Anki would skip as a comment.
     WithHeader,
-    // Nothing but the lines of the cards, as they are.
+    // Nothing but the lines of the cards, as they are, but that a field a CSV reader would
+    // misread (one that begins with a quote, or a reference that begins with "#") is quoted.
     Bare,
 };
 
@@ -54,8 +55,8 @@ struct TextCardDraft {
 
 // Reads the plain-text form a line at a time. Cards are separated by one or more blank lines.
 // A text whose first line is a header of the tab-separated form ("#separator:tab"), or holds a
-// tab, is read as that form instead: a card a line, "#" lines skipped, and after the header,
-// quoted fields unquoted.
+// tab, is read as that form instead: a card a line, "#" lines skipped, quoted fields unquoted
+// (in the bare form only a field that is wholly quoted).
 // A verse line of more than 70 characters is wrapped at blanks; every line of the text begins
 // a line of the card, so the lines of an exported pack stay as they are. Problems are
 // reported with their line numbers, up to maxProblems; past the most cards a pack holds, or

@@ -97,6 +97,16 @@ TEST(PackText, WritesEachCardWithABlankLineBetween) {
               "John 3:16\tFor God so loved the world, that he gave\nJohn 11:35\tJesus wept.\n");
 }
 
+// A CSV reader would take a first quote for the start of a quoted field, and Anki a first "#"
+// for a comment: the bare form quotes those fields and no other.
+TEST(PackText, BareFormQuotesOnlyWhatACsvReaderWouldMisread) {
+    const std::vector<ScriptureCard> cards = {card("#1", {"\"Blessed\" are they"}),
+                                              card("Ps 1 #2", {"a \"b\""}), card("\"Q\"", {"#3"})};
+    const std::string tsv = packToTsv(cards, TsvForm::Bare);
+    EXPECT_EQ(tsv, "\"#1\"\t\"\"\"Blessed\"\" are they\"\nPs 1 #2\ta \"b\"\n\"\"\"Q\"\"\"\t#3\n");
+    EXPECT_EQ(records(packFromText(tsv).cards), records(cards));
+}
+
 TEST(PackText, AwkwardCardsComeBackByteForByte) {
     std::string everyByte;  // every byte a line may hold, but the separator and control codes
     for (int byte = 0x20; byte <= 0xFF; ++byte) {
@@ -135,6 +145,12 @@ TEST(PackText, ReadsTheTabSeparatedFormsAsTheirHeaderSays) {
     } cases[] = {
         // Dots are escaped only in the text form.
         {"#separator:tab\n...\t....\n\t.\n", {card("...", {"...."}), card("", {"."})}},
+        // The bare form unquotes only a field that is wholly quoted: an earlier bare export left a
+        // verse's quote as it was.
+        {"Matt 5:3\t\"Blessed are the poor\nMatt 5:4\t\"\"\"Blessed\" are "
+         "they\n\"#1\"\t\"\"\"Blessed\"\"\"\n",
+         {card("Matt 5:3", {"\"Blessed are the poor"}), card("Matt 5:4", {"\"\"\"Blessed\" are they"}),
+          card("#1", {"\"Blessed\""})}},
     };
     for (const auto& c : cases) {
         const PackFromText read = packFromText(c.text);
