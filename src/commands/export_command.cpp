@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 
+#include "commands/anki_deck_name.h"
 #include "commands/command_files.h"
 #include "commands/pack_check.h"
 #include "commands/pack_records.h"
@@ -27,10 +28,13 @@ int runExport(const CommandArguments& arguments, CommandContext& context) {
     std::vector<ScriptureCard> cards;
     for (const std::string& record : packRecords(pack.bytes))
         cards.push_back(ScriptureCard::fromRecord(record));
-    context.streams.out << (formatName == "tsv"
-                                ? packToTsv(cards, arguments.has("--no-header") ? TsvForm::Bare
-                                                                                : TsvForm::WithHeader)
-                                : packToText(cards));
+    if (formatName == "text") {
+        context.streams.out << packToText(cards);
+    } else if (arguments.has("--no-header")) {
+        context.streams.out << packToBareTsv(cards);
+    } else {
+        context.streams.out << packToAnkiTsv(cards, ankiDeckName(name));
+    }
     // What could be written is written; a pack that is not sound is still said to be so.
     const std::vector<std::string> problems = packProblems(pack.bytes, pack.length);
     for (const std::string& problem : problems)
@@ -51,14 +55,17 @@ const Command exportCommand = {
         "                 verse lines below, with a blank line between cards; a line\n"
         "                 that is empty inside a card is written \".\". This is the form\n"
         "                 that 'corvalin import' reads back into the very same pack.\n"
-        "  --format tsv   one line per card: the reference, a tab, and the verse lines\n"
-        "                 joined by blanks, for flashcard programs, after the header\n"
-        "                 lines that Anki reads (#separator:tab, #html:false,\n"
-        "                 #columns:); a field with a quote, and a reference that\n"
-        "                 begins with #, is quoted, its quotes doubled. 'corvalin\n"
-        "                 import' reads it back.\n"
-        "  --no-header    with --format tsv: no header lines; only a field that a CSV\n"
-        "                 reader would misread (one that begins with a quote, a\n"
+        "  --format tsv   one line per card, the reference, a tab and the verse, for\n"
+        "                 Anki's text import. Header lines preset the separator, HTML,\n"
+        "                 the note type Basic, a deck named after PACK (JOHN.PAK goes\n"
+        "                 to the deck JOHN) and the tag corvalin. The verse's lines\n"
+        "                 are joined by <br>, an empty one kept, and <, > and & are\n"
+        "                 written &lt;, &gt; and &amp;. A field with a quote, and a\n"
+        "                 reference that begins with #, is quoted, its quotes\n"
+        "                 doubled. 'corvalin import' reads it back into the same pack.\n"
+        "  --no-header    with --format tsv, for other programs: no header lines, no\n"
+        "                 HTML, the verse lines joined by blanks; only a field that a\n"
+        "                 CSV reader would misread (one that begins with a quote, a\n"
         "                 reference that begins with #) is quoted.\n",
     .options = kOptions,
     .run = runExport,

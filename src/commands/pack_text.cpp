@@ -1,9 +1,12 @@
 #include "commands/pack_text.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
 
+#include "commands/html_lines.h"
 #include "console/code_page_437.h"
 #include "console/line_wrapping.h"
 #include "console/utf8.h"
@@ -18,15 +21,28 @@ std::string_view withoutTrailing(std::string_view text, std::string_view charact
     return text.substr(0, text.find_last_not_of(characters) + 1);
 }
 
+std::string_view trimmed(std::string_view text) {
+    text = withoutTrailing(text, " ");
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
 // Code page 437 text in UTF-8 without the blanks around it.
 std::string trimmedUtf8(std::string_view cp437Text) {
     const std::string text = cp437ToUtf8(cp437Text);
-    const std::string_view kept = withoutTrailing(text, " ");
-    return std::string(kept.substr(std::min(kept.find_first_not_of(' '), kept.size())));
+    return std::string(trimmed(text));
 }
 
 // The first line of the tab-separated form as Anki reads it.
 constexpr std::string_view kTsvSeparatorHeader = "#separator:tab";
+
+// Whether a header line of the tab-separated form says that its fields are HTML, key and value in
+// any case, as Anki reads it.
+bool saysHtml(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return false;
+    return ::strcasecmp(std::string(trimmed(line.substr(1, colon - 1))).c_str(), "html") == 0 &&
+           ::strcasecmp(std::string(trimmed(line.substr(colon + 1))).c_str(), "true") == 0;
+}
 
 // A line of the two fields of a card. A field that a CSV reader would read otherwise than it
 // stands is put in quotes, its quotes doubled: one whose first quote would open quoting, and a
@@ -109,6 +125,14 @@ std::vector<std::string_view> shownLines(const ScriptureCard& card) {
     return lines;
 }
 
+// The verse lines of a card as UTF-8 without the blanks around them, down to the last with text.
+std::vector<std::string> verseLines(const ScriptureCard& card) {
+    std::vector<std::string> lines;
+    for (const std::string_view line : shownLines(card)) lines.push_back(trimmedUtf8(line));
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
 }  // namespace
 
 ScriptureCard TextCardDraft::card() const {
@@ -155,6 +179,8 @@ void PackTextReader::readTextLine(std::string_view line) {
 void PackTextReader::readTsvLine(std::string_view line) {
     if (openRecord_.empty()) {
         line = withoutTrailing(line, "\r");
+        if (form_ == Form::QuotedTsv && cardsBegun_ == 0 && line.starts_with('#') && saysHtml(line))
+            html_ = true;
         if (withoutTrailing(line, " \t").empty() || line.starts_with('#')) return;
         recordStart_ = number_;
     } else {
@@ -166,12 +192,15 @@ void PackTextReader::readTsvLine(std::string_view line) {
     openRecord_.clear();
     const std::size_t lineNumber = number_;
     number_ = recordStart_;
-    beginCard(withoutTrailing(fields->front(), " "));
+    beginCard(withoutTrailing(html_ ? htmlUnescaped(fields->front()) : fields->front(), " "));
     if (fields->size() > 1 && !withoutTrailing((*fields)[1], " ").empty()) {
-        std::string verse = (*fields)[1];
-        std::ranges::replace(verse, '\n', ' ');
-        if (const std::optional<std::string> bytes = packLine(withoutTrailing(verse, " ")))
-            addVerseLine(*bytes);
+        std::vector<std::string> lines = html_ ? linesOfHtml((*fields)[1]) : std::vector{(*fields)[1]};
+        if (!html_) std::ranges::replace(lines.front(), '\n', ' ');
+        for (const std::string& verseLine : lines) {
+            if (draft_->overflowReported) break;
+            if (const std::optional<std::string> bytes = packLine(withoutTrailing(verseLine, " ")))
+                addVerseLine(*bytes);
+        }
     }
     finishCard();
     number_ = lineNumber;
@@ -270,19 +299,26 @@ std::string packToText(std::span<const ScriptureCard> cards) {
     return text;
 }
 
-std::string packToTsv(std::span<const ScriptureCard> cards, TsvForm form) {
-    const bool anki = form == TsvForm::WithHeader;
-    std::string text =
-        anki ? std::string(kTsvSeparatorHeader) + "\n#html:false\n#columns:Reference\tVerse\n" : "";
+std::string packToAnkiTsv(std::span<const ScriptureCard> cards, std::string_view deck) {
+    // No #columns: Anki gives named columns to the fields of those names, and Basic's are Front
+    // and Back, so that the verse would go to the tags. Unnamed, they fill the fields in order.
+    std::string text = std::string(kTsvSeparatorHeader) +
+                       "\n#html:true\n#notetype:Basic\n#deck:" + std::string(deck) + "\n#tags:corvalin\n";
+    for (const ScriptureCard& card : cards)
+        text += tsvRecord(htmlEscaped(trimmedUtf8(card.reference)), htmlOfLines(verseLines(card)), true);
+    return text;
+}
+
+std::string packToBareTsv(std::span<const ScriptureCard> cards) {
+    std::string text;
     for (const ScriptureCard& card : cards) {
         std::string verse;
-        for (const std::string_view line : shownLines(card)) {
-            const std::string shown = trimmedUtf8(line);
-            if (shown.empty()) continue;
+        for (const std::string& line : verseLines(card)) {
+            if (line.empty()) continue;
             if (!verse.empty()) verse += ' ';
-            verse += shown;
+            verse += line;
         }
-        text += tsvRecord(trimmedUtf8(card.reference), verse, anki);
+        text += tsvRecord(trimmedUtf8(card.reference), verse, false);
     }
     return text;
 }

@@ -18,20 +18,20 @@ namespace corvalin {
 // byte for byte.
 std::string packToText(std::span<const ScriptureCard> cards);
 
-// How the tab-separated form begins, and how its fields are written.
-enum class TsvForm {
-    // The header lines that Anki's text import reads (#separator:tab, #html:false, #columns:),
-    // and a field that holds a quote in quotes, its quotes doubled, since Anki reads fields as
-    // CSV does; so too a reference that begins with "#", which Anki would skip as a comment.
-    WithHeader,
-    // Nothing but the lines of the cards, as they are, but that a field a CSV reader would
-    // misread (one that begins with a quote, or a reference that begins with "#") is quoted.
-    Bare,
-};
+// The tab-separated form that Anki's text import reads. Header lines preset the separator, HTML,
+// the note type Basic (its Front the reference, its Back the verse; without it Anki takes the
+// note type last used, which may have one field), the deck `deck` (see ankiDeckName) and the tag
+// "corvalin". A line per card follows: the reference, a tab and the verse lines down to the last
+// with text, both as HTML (see htmlOfLines), so that an empty line inside a verse stays one. A
+// field that holds a quote is put in quotes, its quotes doubled, and so is a reference that
+// begins with "#", which Anki would skip as a comment: Anki reads the fields as CSV does.
+std::string packToAnkiTsv(std::span<const ScriptureCard> cards, std::string_view deck);
 
-// One line per card: the reference, a tab, and the verse lines joined by blanks, the form that
-// flashcard programs import.
-std::string packToTsv(std::span<const ScriptureCard> cards, TsvForm form);
+// The bare tab-separated form, for other programs: a line per card, the reference, a tab and the
+// verse lines joined by blanks, as they are, but that a field a CSV reader would misread (one
+// that begins with a quote, or a reference that begins with "#") is put in quotes, its quotes
+// doubled.
+std::string packToBareTsv(std::span<const ScriptureCard> cards);
 
 struct TextProblem {
     std::size_t line;  // from 1; 0 for the text as a whole
@@ -56,7 +56,9 @@ struct TextCardDraft {
 // Reads the plain-text form a line at a time. Cards are separated by one or more blank lines.
 // A text whose first line is a header of the tab-separated form ("#separator:tab"), or holds a
 // tab, is read as that form instead: a card a line, "#" lines skipped, quoted fields unquoted
-// (in the bare form only a field that is wholly quoted).
+// (in the bare form only a field that is wholly quoted). When a header line before the cards
+// says "#html:true", the fields are HTML: a "<br>" begins a line of the card and the entities
+// that packToAnkiTsv writes are characters again.
 // A verse line of more than 70 characters is wrapped at blanks; every line of the text begins
 // a line of the card, so the lines of an exported pack stay as they are. Problems are
 // reported with their line numbers, up to maxProblems; past the most cards a pack holds, or
@@ -88,6 +90,7 @@ private:
     int cardsBegun_ = 0;
     std::size_t number_ = 0;  // of the line being read
     Form form_ = Form::NotKnown;
+    bool html_ = false;
     std::string openRecord_;  // of the tab-separated form, whose quoted field goes on to the next line
     std::size_t recordStart_ = 0;
 };

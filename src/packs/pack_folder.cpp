@@ -57,8 +57,7 @@ std::vector<std::string> matchingPackNames(const std::string& name, const fs::pa
     std::error_code error;
     if (fs::exists(folder / name, error)) return {name};
     const std::string withExtension = name + ".PAK";
-    const bool hasExtension = !withOrWithoutExtension ||
-                              (name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".PAK"));
+    const bool hasExtension = !withOrWithoutExtension || hasPackExtension(name);
     std::vector<std::string> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string each = entry.path().filename().string();
@@ -78,6 +77,10 @@ std::string listed(const std::vector<std::string>& names, std::string_view last)
 }
 
 }  // namespace
+
+bool hasPackExtension(std::string_view name) {
+    return name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".PAK");
+}
 
 std::vector<fs::path> sampleFolders(const fs::path& executableFolder) {
     return {executableFolder.parent_path() / "share" / "corvalin", executableFolder / "samples"};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -47,6 +48,9 @@ private:
     PackFolderSettings settings_;
     mutable std::optional<Result<std::filesystem::path>> found_;
 };
+
+// Whether a file name ends in ".PAK", in any case, after a name of its own.
+bool hasPackExtension(std::string_view name);
 
 // A pack that a name on the command line means.
 struct NamedPack {

@@ -222,7 +222,8 @@ TEST(ExportedTsv, IsReadBackCardForCardByACsvReaderAndByImport) {
         0);
     const ProgramRun tsv = runCorvalin({"export", "--format", "tsv", "M.PAK"}, {.folder = folder.path()});
     ASSERT_EQ(tsv.status, 0) << tsv.err;
-    EXPECT_TRUE(tsv.out.starts_with("#separator:tab\n#html:false\n#columns:Reference\tVerse\n")) << tsv.out;
+    EXPECT_TRUE(tsv.out.starts_with("#separator:tab\n#html:true\n#notetype:Basic\n#deck:M\n#tags:corvalin\n"))
+        << tsv.out;
     EXPECT_NE(tsv.out.find("Matt 5:3-5\t\"\"\"Blessed are the poor"), std::string::npos) << tsv.out;
     writeFile(folder / "M.tsv", tsv.out);
     const ProgramRun csv =

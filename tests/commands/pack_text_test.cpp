@@ -93,7 +93,7 @@ TEST(PackText, WritesEachCardWithABlankLineBetween) {
         card("John 11:35", {"Jesus wept."})};
     EXPECT_EQ(packToText(cards),
               "John 3:16\nFor God so loved the world,\nthat he gave\n\nJohn 11:35\nJesus wept.\n");
-    EXPECT_EQ(packToTsv(cards, TsvForm::Bare),
+    EXPECT_EQ(packToBareTsv(cards),
               "John 3:16\tFor God so loved the world, that he gave\nJohn 11:35\tJesus wept.\n");
 }
 
@@ -102,7 +102,7 @@ TEST(PackText, WritesEachCardWithABlankLineBetween) {
 TEST(PackText, BareFormQuotesOnlyWhatACsvReaderWouldMisread) {
     const std::vector<ScriptureCard> cards = {card("#1", {"\"Blessed\" are they"}),
                                               card("Ps 1 #2", {"a \"b\""}), card("\"Q\"", {"#3"})};
-    const std::string tsv = packToTsv(cards, TsvForm::Bare);
+    const std::string tsv = packToBareTsv(cards);
     EXPECT_EQ(tsv, "\"#1\"\t\"\"\"Blessed\"\" are they\"\nPs 1 #2\ta \"b\"\n\"\"\"Q\"\"\"\t#3\n");
     EXPECT_EQ(records(packFromText(tsv).cards), records(cards));
 }
@@ -145,10 +145,21 @@ TEST(PackText, ReadsTheTabSeparatedFormsAsTheirHeaderSays) {
     } cases[] = {
         // Dots are escaped only in the text form.
         {"#separator:tab\n...\t....\n\t.\n", {card("...", {"...."}), card("", {"."})}},
+        // An earlier export: no HTML, the verse lines joined by blanks.
+        {"#separator:tab\n#html:false\n#columns:Reference\tVerse\nA & B\t<br> &amp; one line\n",
+         {card("A & B", {"<br> &amp; one line"})}},
+        {"#separator:tab\n#HTML: True \nPs 1\tone<BR/>&lt;two&gt;<br><br>\"x\"\n",
+         {card("Ps 1", {"one", "<two>", "", "\"x\""})}},
+        // A quoted field that goes on to the next line: a blank in HTML.
+        {"#separator:tab\n#html:true\n\"Ps 2\"\t\"one\ntwo\"\n", {card("Ps 2", {"one two"})}},
+        // Only a header before the cards says what the fields are.
+        {"#separator:tab\nPs 3\ta<br>b\n#html:true\nPs 4\ta<br>b\n",
+         {card("Ps 3", {"a<br>b"}), card("Ps 4", {"a<br>b"})}},
         // The bare form unquotes only a field that is wholly quoted: an earlier bare export left a
         // verse's quote as it was.
-        {"Matt 5:3\t\"Blessed are the poor\nMatt 5:4\t\"\"\"Blessed\" are "
-         "they\n\"#1\"\t\"\"\"Blessed\"\"\"\n",
+        {"Matt 5:3\t\"Blessed are the poor\n"
+         "Matt 5:4\t\"\"\"Blessed\" are they\n"
+         "\"#1\"\t\"\"\"Blessed\"\"\"\n",
          {card("Matt 5:3", {"\"Blessed are the poor"}), card("Matt 5:4", {"\"\"\"Blessed\" are they"}),
           card("#1", {"\"Blessed\""})}},
     };
