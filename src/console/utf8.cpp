@@ -55,7 +55,12 @@ std::optional<char32_t> decodeUtf8Character(std::string_view text, std::size_t& 
 
 bool isUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        if (!decodeUtf8Character(text, at)) return false;
+        // Most of what is asked is ASCII: a byte of it is a character of its own.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+        } else if (!decodeUtf8Character(text, at)) {
+            return false;
+        }
     }
     return true;
 }
